@@ -1,0 +1,22 @@
+#include "text.h"
+
+#include <cstring>
+
+namespace selvar {
+
+void copy_bounded(char *dst, int size, const char *src) {
+    std::strncpy(dst, src, static_cast<std::size_t>(size));
+    dst[size - 1] = '\0';
+}
+
+bool is_placeholder_name(const char *name) {
+    return std::strcmp(name, "--") == 0 || std::strcmp(name, "Unknown") == 0;
+}
+
+void lowercase_ascii(char *text, int size) {
+    for (int i = 0; i < size; ++i) {
+        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+    }
+}
+
+}  // namespace selvar

@@ -1,0 +1,18 @@
+// Small text helpers shared by the lookups and the reports.
+#pragma once
+
+namespace selvar {
+
+// strncpy(dst, src, size) that always terminates: a text of `size`
+// characters or more is cut to size - 1. The caller guarantees size > 0.
+void copy_bounded(char *dst, int size, const char *src);
+
+// The agent and the device table use "--" and "Unknown" for "no name";
+// the reports send those as the empty text.
+bool is_placeholder_name(const char *name);
+
+// A-Z to a-z over `size` bytes, every other byte unchanged: tolower in the
+// POSIX locale, whatever locale the host process has set.
+void lowercase_ascii(char *text, int size);
+
+}  // namespace selvar

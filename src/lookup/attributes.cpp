@@ -1,0 +1,103 @@
+// The five attributes, each with a storage reader and a lookup with
+// fallback. The device list and the storage file name two of them
+// differently (model, operating system); the table keeps both names.
+#include "../common/storage_file.h"
+#include "../common/text.h"
+#include "selvar.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace selvar {
+namespace {
+
+struct Attribute {
+    const char *list_member;  // member of a device-list record
+    const char *storage_key;  // key of a storage-file line, "=" included
+};
+
+constexpr Attribute kVendor{"device_manufacturer", "device_manufacturer="};
+constexpr Attribute kModel{"device_os_version", "device_model="};
+constexpr Attribute kType{"device_type", "device_type="};
+constexpr Attribute kName{"display_name", "display_name="};
+constexpr Attribute kOs{"device_ok", "device_os="};
+
+// Attribute lines are read in pieces of at most 254 characters; the device
+// id is held in 256 bytes.
+constexpr int kAttributePieceSize = 255;
+constexpr int kIdSize = 256;
+constexpr char kDevicesPrefix[] = "/devices/";
+
+// The value runs from after the first "|" to the end of the piece, line
+// terminator included: the agent writes it so and callers get it as is.
+bool copy_attribute_value(const char *piece, const char *search_key, const char *storage_key,
+                          char *dst, int len) {
+    if (std::strstr(piece, search_key) == nullptr || std::strstr(piece, storage_key) == nullptr)
+        return false;
+    const char *bar = std::strchr(piece, '|');
+    if (bar == nullptr) return false;
+    copy_bounded(dst, len, bar + 1);
+    return true;
+}
+
+int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+    if (mac == nullptr || dst == nullptr || len <= 0) return 0;
+    std::memset(dst, 0, static_cast<std::size_t>(len));
+    char id[kIdSize] = {};
+    get_device_id_from_vxcloud(mac, id, sizeof id);
+    if (id[0] == '\0') return 0;
+    char search_key[sizeof kDevicesPrefix + kIdSize];
+    std::snprintf(search_key, sizeof search_key, "%s%s", kDevicesPrefix, id);
+    char piece[kAttributePieceSize + 1];
+    const bool found = scan_storage_file(piece, kAttributePieceSize, [&](const char *line) {
+        return copy_attribute_value(line, search_key, attribute.storage_key, dst, len);
+    });
+    return found ? 1 : 0;
+}
+
+int look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+    if (get_device_info_from_vxApi(mac, dst, len, attribute.list_member) != 1)
+        read_stored_attribute(attribute, mac, dst, len);
+    return 0;
+}
+
+}  // namespace
+}  // namespace selvar
+
+using namespace selvar;
+
+extern "C" {
+
+int get_device_vendor_from_vxStorage(const char *mac, char *dst, int len) {
+    return read_stored_attribute(kVendor, mac, dst, len);
+}
+int get_device_model_from_vxStorage(const char *mac, char *dst, int len) {
+    return read_stored_attribute(kModel, mac, dst, len);
+}
+int get_device_type_from_vxStorage(const char *mac, char *dst, int len) {
+    return read_stored_attribute(kType, mac, dst, len);
+}
+int get_device_name_from_vxStorage(const char *mac, char *dst, int len) {
+    return read_stored_attribute(kName, mac, dst, len);
+}
+int get_device_os_from_vxStorage(const char *mac, char *dst, int len) {
+    return read_stored_attribute(kOs, mac, dst, len);
+}
+
+int get_device_vendor_from_vxcloud(const char *mac, char *dst, int len) {
+    return look_up_attribute(kVendor, mac, dst, len);
+}
+int get_device_model_from_vxcloud(const char *mac, char *dst, int len) {
+    return look_up_attribute(kModel, mac, dst, len);
+}
+int get_device_type_from_vxcloud(const char *mac, char *dst, int len) {
+    return look_up_attribute(kType, mac, dst, len);
+}
+int get_device_name_from_vxcloud(const char *mac, char *dst, int len) {
+    return look_up_attribute(kName, mac, dst, len);
+}
+int get_device_os_from_vxcloud(const char *mac, char *dst, int len) {
+    return look_up_attribute(kOs, mac, dst, len);
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// The device id: "did" in the device list, else the second path element of
+// the storage file's first line that carries the MAC text and "macs".
+#include "../common/mac.h"
+#include "../common/storage_file.h"
+#include "../common/text.h"
+#include "selvar.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace selvar {
+namespace {
+
+// 511 characters hold any id line the agent writes; a longer line is
+// examined in parts, each on its own.
+constexpr int kIdPieceSize = 512;
+
+// An id line begins "/<first>/<id>"; the first element is skipped without
+// being stored, so its length does not matter. The id is bounded by the
+// piece, hence by `id`'s 512 bytes.
+bool read_id_line(const char *piece, const char *mac_text, char (&id)[kIdPieceSize]) {
+    return std::strstr(piece, mac_text) != nullptr && std::strstr(piece, "macs") != nullptr &&
+           std::sscanf(piece, "/%*[^/]/%511[^/]", id) == 1;
+}
+
+}  // namespace
+}  // namespace selvar
+
+using namespace selvar;
+
+extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst) {
+    if (mac == nullptr || dst == nullptr) return 0;
+    char mac_text[kMacTextSize];
+    format_mac(mac, mac_text);
+    char piece[kIdPieceSize];
+    char id[kIdPieceSize];
+    const bool found = scan_storage_file(
+        piece, sizeof piece, [&](const char *line) { return read_id_line(line, mac_text, id); });
+    // sscanf fills at least one character, so a found id is never empty.
+    if (!found) return 0;
+    std::memcpy(dst, id, std::strlen(id) + 1);
+    return 1;
+}
+
+extern "C" int get_device_id_from_vxcloud(const char *mac, char *dst, int len) {
+    if (mac == nullptr || dst == nullptr || len <= 0) return 0;
+    if (get_device_info_from_vxApi(mac, dst, len, "did") == 1) return 0;
+    unsigned char octets[6];
+    if (!parse_mac(mac, octets)) return 0;
+    // The storage scan writes up to 512 bytes; the caller's buffer may be
+    // smaller, so scan into our own and cut to `len`.
+    char id[kIdPieceSize];
+    if (get_device_id_from_vxStorage(octets, id) == 1) copy_bounded(dst, len, id);
+    return 0;
+}

@@ -1,0 +1,58 @@
+#include "device_list.h"
+
+#include "../common/text.h"
+#include "../platform/agent.h"
+#include "selvar.h"
+
+#include <cstring>
+
+namespace selvar {
+
+JsonTree fetch_device_list() {
+    char *text = nullptr;
+    const int status = vx_box_get_devices(0, &text);
+    const HeapText owned(text);  // freed on every path, failed call included
+    if (status != 0 || text == nullptr) return nullptr;
+    return JsonTree(cJSON_Parse(text));
+}
+
+const char *string_member(const cJSON *object, const char *key) {
+    const cJSON *member = cJSON_GetObjectItem(object, key);
+    return cJSON_IsString(member) ? member->valuestring : nullptr;
+}
+
+namespace {
+
+bool lists_mac(const cJSON *record, const char *mac) {
+    const cJSON *macs = cJSON_GetObjectItem(record, "macs");
+    if (macs == nullptr) return false;
+    // Following the sibling links visits the elements in the same order as
+    // cJSON_GetArrayItem by index, in linear rather than quadratic time.
+    for (const cJSON *element = macs->child; element != nullptr; element = element->next) {
+        const char *text = string_member(element, "mac");
+        if (text != nullptr && std::strcmp(text, mac) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace selvar
+
+using namespace selvar;
+
+extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
+    if (mac == nullptr || devices == nullptr) return nullptr;
+    for (cJSON *record = devices->child; record != nullptr; record = record->next) {
+        if (lists_mac(record, mac)) return record;
+    }
+    return nullptr;
+}
+
+extern "C" int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key) {
+    if (mac == nullptr || dst == nullptr || len <= 0 || key == nullptr) return 0;
+    const JsonTree devices = fetch_device_list();
+    const char *value = string_member(get_devJson_obj_by_mac(mac, devices.get()), key);
+    if (value == nullptr) return 0;
+    copy_bounded(dst, len, value);
+    return 1;
+}

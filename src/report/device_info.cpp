@@ -1,0 +1,44 @@
+// The device-info report: the device's agent id, the name to show and
+// whether its traffic is blocked, sent to the service portal via the agent.
+#include "../common/handles.h"
+#include "../common/json_document.h"
+#include "../common/text.h"
+#include "../platform/access_control.h"
+#include "../platform/agent.h"
+#include "selvar.h"
+
+namespace selvar {
+namespace {
+
+// The access control answers 1 for allowed and 0 for blocked; an answer it
+// does not give for a known device leaves the traffic unblocked.
+int traffic_blocked(const char *mac, int allowed) {
+    if (allowed != -1) return allowed ^ 1;
+    if (mac == nullptr) return 0;
+    load_ac_mac_list();
+    return get_mac_status(mac) == 0 ? 1 : 0;
+}
+
+}  // namespace
+}  // namespace selvar
+
+using namespace selvar;
+
+extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *name, int allowed) {
+    char id[128] = {};
+    get_device_id_from_vxcloud(mac, id, sizeof id);
+    const JsonTree document(cJSON_CreateObject());
+    if (!document) return -1;
+    char shown_name[256] = {};
+    if (name != nullptr)
+        copy_bounded(shown_name, sizeof shown_name, name);
+    else
+        get_device_name_from_vxcloud(mac, shown_name, sizeof shown_name);
+    const int blocked = traffic_blocked(mac, allowed);
+    if (is_placeholder_name(shown_name)) shown_name[0] = '\0';
+    if (!add_string(document.get(), "device_id", id) ||
+        !add_string(document.get(), "name", shown_name) ||
+        !add_number(document.get(), "traffic_blocked", blocked))
+        return -1;
+    return send_document(document.get(), "vx_box_set_device_info", vx_box_set_device_info);
+}

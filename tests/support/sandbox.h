@@ -1,0 +1,53 @@
+// What every test needs: the private /opt and /tmp it runs on, files laid at
+// the library's fixed paths, and standard output captured at its descriptor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace sandbox {
+
+constexpr const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
+constexpr const char kLeaseLink[] = "/opt/vorlex/bin/vxleases";
+
+// Stops the run unless /opt and /tmp are private tmpfs mounts, so a test
+// run outside its namespace can never touch the machine's own files.
+void require_private_mounts();
+
+// Empties /opt/vorlex and lays out its etc/ and bin/ folders afresh.
+void reset_installation();
+
+void write_file(const std::string &path, const std::string &content);
+void make_symlink(const std::string &target, const std::string &path);
+void remove_path(const std::string &path);
+
+// Number of open descriptors of this process.
+int open_descriptor_count();
+
+// The 1-based line of `file` (relative to the source tree) that holds
+// `needle`, or 0: diagnostic lines carry the line number of their print.
+int source_line(const std::string &file, const std::string &needle);
+
+// Everything written to descriptor 1 between construction and text().
+class CapturedStdout {
+public:
+    CapturedStdout();
+    ~CapturedStdout();
+    CapturedStdout(const CapturedStdout &) = delete;
+    CapturedStdout &operator=(const CapturedStdout &) = delete;
+    std::string text();
+
+private:
+    void restore();
+    int saved_ = -1;
+    int file_ = -1;
+};
+
+// Resets the stand-ins and the agent's installation before each test.
+class Test : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+}  // namespace sandbox
