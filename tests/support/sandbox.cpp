@@ -8,6 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cjson/cJSON.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -115,6 +118,32 @@ std::string CapturedStdout::text() {
     file_ = -1;
     return out;
 }
+
+namespace {
+
+std::atomic<int> allocations_left{0};
+std::atomic<bool> allocation_refused{false};
+
+void *failing_malloc(size_t size) {
+    if (allocations_left.fetch_sub(1) <= 0) {
+        allocation_refused = true;
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+}  // namespace
+
+FailingAllocator::FailingAllocator(int successes) {
+    allocations_left = successes;
+    allocation_refused = false;
+    cJSON_Hooks hooks{failing_malloc, std::free};
+    cJSON_InitHooks(&hooks);
+}
+
+FailingAllocator::~FailingAllocator() { cJSON_InitHooks(nullptr); }
+
+bool FailingAllocator::refused() { return allocation_refused; }
 
 void Test::SetUp() {
     recording::reset();

@@ -44,6 +44,26 @@ private:
     int file_ = -1;
 };
 
+// While alive, cJSON's allocations fail once `successes` of them have
+// been served; the default allocator is back afterwards.
+class FailingAllocator {
+public:
+    explicit FailingAllocator(int successes);
+    ~FailingAllocator();
+    FailingAllocator(const FailingAllocator &) = delete;
+    FailingAllocator &operator=(const FailingAllocator &) = delete;
+    // Whether an allocation was refused.
+    static bool refused();
+};
+
+// The text that `run` prints on standard output.
+template <typename Run>
+std::string printed_by(Run run) {
+    CapturedStdout out;
+    run();
+    return out.text();
+}
+
 // Resets the stand-ins and the agent's installation before each test.
 class Test : public ::testing::Test {
 protected:
