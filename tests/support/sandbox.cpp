@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +118,31 @@ std::string CapturedStdout::text() {
     close(file_);
     file_ = -1;
     return out;
+}
+
+OpenWatch::OpenWatch(const std::string &path) {
+    inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    EXPECT_GE(inotify_, 0);
+    EXPECT_GE(inotify_add_watch(inotify_, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << path;
+}
+
+OpenWatch::~OpenWatch() {
+    if (inotify_ >= 0) close(inotify_);
+}
+
+// Closes are watched too: inotify merges an event with an identical one
+// still unread, so open, open would count once.
+int OpenWatch::opens() {
+    alignas(struct inotify_event) char events[4096];
+    ssize_t got;
+    while ((got = read(inotify_, events, sizeof events)) > 0) {
+        for (char *at = events; at < events + got;) {
+            const auto *event = reinterpret_cast<const struct inotify_event *>(at);
+            if ((event->mask & IN_OPEN) != 0) ++opens_;
+            at += sizeof *event + event->len;
+        }
+    }
+    return opens_;
 }
 
 namespace {

@@ -44,6 +44,21 @@ private:
     int file_ = -1;
 };
 
+// Counts the times a file was opened while this watch was alive.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::string &path);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    int opens();
+    bool opened() { return opens() > 0; }
+
+private:
+    int inotify_ = -1;
+    int opens_ = 0;
+};
+
 // While alive, cJSON's allocations fail once `successes` of them have
 // been served; the default allocator is back afterwards.
 class FailingAllocator {
