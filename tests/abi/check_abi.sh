@@ -1,0 +1,80 @@
+#!/bin/bash
+# The library's dynamic interface, as the router's loader sees it.
+#
+#   check_abi.sh LIBRARY LIBC CJSON [NEEDED]...
+#
+# Exports: exactly the 17 functions of selvar.h, plain C names. Imports:
+# libc's, cJSON's and the eight outside functions, nothing else. NEEDED:
+# libc.so.6 and the given names. SONAME libselvar.so.1, no text
+# relocations, full RELRO with BIND_NOW.
+set -u
+library=$1 libc=$2 cjson=$3
+shift 3
+needed_expected=$(printf '%s\n' libc.so.6 "$@" | sort)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+
+exports="get_devJson_obj_by_mac get_device_id_from_vxStorage get_device_id_from_vxcloud
+get_device_info_from_vxApi get_device_model_from_vxStorage get_device_model_from_vxcloud
+get_device_name_from_vxStorage get_device_name_from_vxcloud get_device_os_from_vxStorage
+get_device_os_from_vxcloud get_device_type_from_vxStorage get_device_type_from_vxcloud
+get_device_vendor_from_vxStorage get_device_vendor_from_vxcloud selvar_set_online_status
+selvar_source_of_truth_is_orvanta update_device_info_to_selvar_portal"
+outside="get_mac_status json_exit json_get_device_value json_init load_ac_mac_list
+vx_box_get_devices vx_box_set_device_info vx_box_set_device_online_status"
+# Weak references that the toolchain's start files put into every shared object.
+start_files="_ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start__"
+
+sorted() { tr ' ' '\n' | grep -v '^$' | sort -u; }
+defined_in() { nm -D --defined-only "$1" | awk '{print $3}' | sed 's/@.*//' | sort -u; }
+
+echo "library: $library"
+# --- exports
+got=$(nm -D --defined-only "$library" | awk '{print $3}')
+if [ "$(echo "$got" | sort)" = "$(echo $exports | sorted)" ]; then
+    pass "exports exactly the 17 functions"
+else
+    fail "exports differ:"; diff <(echo $exports | sorted) <(echo "$got" | sort)
+fi
+if echo "$got" | grep -q '@'; then fail "exports carry a symbol version"; fi
+
+# --- imports
+undefined=$(nm -D --undefined-only "$library" | awk '{print $NF}')
+libc_symbols=$(defined_in "$libc")
+cjson_symbols=$(defined_in "$cjson")
+unknown=""
+outside_seen=""
+for symbol in $undefined; do
+    name=${symbol%%@*}
+    case " $(echo $outside) " in *" $name "*) outside_seen="$outside_seen $name"; continue ;; esac
+    case " $start_files " in *" $name "*) continue ;; esac
+    if [ "$symbol" != "$name" ]; then
+        case "$symbol" in *@GLIBC_*) echo "$libc_symbols" | grep -qx "$name" && continue ;; esac
+    elif [[ $name == cJSON_* ]]; then
+        echo "$cjson_symbols" | grep -qx "$name" && continue
+    fi
+    unknown="$unknown $symbol"
+done
+if [ -z "$unknown" ]; then pass "imports only libc's, cJSON's and the outside functions"; else fail "unexpected imports:$unknown"; fi
+if [ "$(echo $outside_seen | sorted)" = "$(echo $outside | sorted)" ]; then
+    pass "imports all eight outside functions by their exact names"
+else
+    fail "outside functions differ:"; diff <(echo $outside | sorted) <(echo $outside_seen | sorted)
+fi
+
+# --- dynamic section
+dynamic=$(readelf -dW "$library")
+needed=$(echo "$dynamic" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)
+if [ "$needed" = "$needed_expected" ]; then pass "NEEDED: $(echo $needed)"; else fail "NEEDED is '$(echo $needed)', not '$(echo $needed_expected)'"; fi
+soname=$(echo "$dynamic" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ "$soname" = libselvar.so.1 ] && pass "SONAME $soname" || fail "SONAME is '$soname'"
+if echo "$dynamic" | grep -q TEXTREL; then fail "text relocations"; else pass "no text relocations"; fi
+if readelf -lW "$library" | grep -q GNU_RELRO && echo "$dynamic" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW'; then
+    pass "full RELRO with BIND_NOW"
+else
+    fail "not full RELRO with BIND_NOW"
+fi
+
+echo "$failures failures"
+[ "$failures" -eq 0 ]
