@@ -40,7 +40,7 @@ void require_private_mounts() {
     if (mount_type("/opt") != "tmpfs" || mount_type("/tmp") != "tmpfs") {
         std::fprintf(stderr,
                      "refusing to run: /opt and /tmp must be private tmpfs mounts "
-                     "(run through tests/isolated.sh)\n");
+                     "(run through scripts/isolated.sh)\n");
         std::exit(2);
     }
 }

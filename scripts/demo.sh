@@ -1,0 +1,14 @@
+#!/bin/bash
+# Sets up a Debian 12 machine, builds the library, selvarctl and the
+# file-backed stand-ins, and tours the demo router of examples/ inside a
+# private mount namespace (the machine's own /opt and /tmp stay untouched).
+#   SELVAR_SKIP_DEPS=1 scripts/demo.sh     without apt-get
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host
+mkdir -p build
+cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+    -DSELVAR_BUILD_BENCHMARKS=OFF >build/demo.configure.log 2>&1 || { cat build/demo.configure.log; exit 1; }
+cmake --build build/demo -j"$(nproc)" >build/demo.build.log 2>&1 || { tail -40 build/demo.build.log; exit 1; }
+exec scripts/isolated.sh --keep "$root" examples/tour.sh "$root/build/demo/tools/selvarctl"

@@ -1,0 +1,41 @@
+#include "read_file.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* Far more than any device list; a bigger file is taken as a mistake. */
+#define MAX_FILE_BYTES (64L * 1024 * 1024)
+
+char *standin_read_file(const char *who, const char *path) {
+    FILE *file = fopen(path, "rb");
+    if (file == NULL) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", who, path, strerror(errno));
+        return NULL;
+    }
+    size_t size = 0, capacity = 4096;
+    char *text = malloc(capacity);
+    while (text != NULL) {
+        size += fread(text + size, 1, capacity - size - 1, file);
+        if (size < capacity - 1) break;
+        if ((long)capacity >= MAX_FILE_BYTES) {
+            fprintf(stderr, "%s: %s is larger than %ld bytes\n", who, path, MAX_FILE_BYTES);
+            free(text);
+            text = NULL;
+            break;
+        }
+        char *bigger = realloc(text, capacity * 2);
+        if (bigger == NULL) free(text);
+        text = bigger;
+        capacity *= 2;
+    }
+    if (text != NULL && ferror(file)) {
+        fprintf(stderr, "%s: cannot read %s: %s\n", who, path, strerror(errno));
+        free(text);
+        text = NULL;
+    }
+    fclose(file);
+    if (text != NULL) text[size] = '\0';
+    return text;
+}
