@@ -32,7 +32,8 @@ build_and_test() {
 
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "ARMv7-A suite under qemu-arm" build_and_test build/arm -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/arm-linux-gnueabihf.cmake"
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/arm-linux-gnueabihf.cmake" \
+    -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON
 
 echo
 if [ "${#failed[@]}" -eq 0 ]; then
