@@ -1,0 +1,185 @@
+// Sixteen threads calling all 17 functions at once against the same files
+// and device list get exactly the answers one thread gets alone.
+#include "recording.h"
+#include "sandbox.h"
+#include "selvar.h"
+
+#include <cjson/cJSON.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kThreads = 16;
+constexpr int kCallsPerThread = 2000;
+
+const char kList[] = R"([
+  {"did": "id-list", "display_name": "Laptop", "device_ok": "Linux", "device_type": "Laptop",
+   "device_manufacturer": "Acme", "device_os_version": "X1",
+   "macs": [{"mac": "aa:aa:aa:aa:aa:01"}]},
+  {"did": "id-half", "device_type": "Camera", "macs": [{"mac": "aa:aa:aa:aa:aa:02"}]}
+])";
+
+const char kStorage[] =
+    "/devices/id-file/macs=bb:bb:bb:bb:bb:01\n"
+    "/devices/id-file/display_name=|Printer\n"
+    "/devices/id-file/device_os=|Firmware 2\n"
+    "/devices/id-file/device_type=|Printer\n"
+    "/devices/id-file/device_manufacturer=|Brother\n"
+    "/devices/id-file/device_model=|HL-1\n"
+    "/devices/id-half/display_name=|Door camera\n"
+    "/devices/id-half/device_model=|M10\n";
+
+struct Answer {
+    int result;
+    std::string bytes;
+    bool operator==(const Answer &other) const { return result == other.result && bytes == other.bytes; }
+};
+
+using Operation = std::function<Answer()>;
+
+Answer into_buffer(const std::function<int(char *, int)> &call, int len = 64) {
+    char dst[64];
+    std::memset(dst, '#', sizeof dst);
+    const int result = call(dst, len);
+    return {result, std::string(dst, sizeof dst)};
+}
+
+std::vector<Operation> all_operations() {
+    using Lookup = int (*)(const char *, char *, int);
+    std::vector<Operation> operations = {
+        [] { return Answer{selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink), ""}; },
+        [] { return Answer{selvar_set_online_status(0, 1), ""}; },
+        [] { return Answer{selvar_set_online_status(1, 0), ""}; },
+        [] { return Answer{update_device_info_to_selvar_portal("aa:aa:aa:aa:aa:01", nullptr, -1), ""}; },
+        [] { return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""}; },
+        [] {
+            cJSON *devices = cJSON_Parse(kList);
+            char *printed = cJSON_PrintUnformatted(get_devJson_obj_by_mac("aa:aa:aa:aa:aa:02", devices));
+            Answer answer{printed != nullptr, printed != nullptr ? printed : ""};
+            std::free(printed);
+            cJSON_Delete(devices);
+            return answer;
+        },
+        [] { return into_buffer([](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:01", d, l, "did"); }); },
+        [] { return into_buffer([](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:02", d, l, "display_name"); }); },
+        [] {
+            const unsigned char octets[6] = {0xbb, 0xbb, 0xbb, 0xbb, 0xbb, 0x01};
+            char dst[512] = "";
+            const int result = get_device_id_from_vxStorage(octets, dst);
+            return Answer{result, std::string(dst, sizeof dst)};
+        },
+        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("aa:aa:aa:aa:aa:01", d, l); }); },
+        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }, 6); },
+    };
+    const Lookup stored[] = {get_device_vendor_from_vxStorage, get_device_model_from_vxStorage,
+                             get_device_type_from_vxStorage, get_device_name_from_vxStorage,
+                             get_device_os_from_vxStorage};
+    const Lookup with_fallback[] = {get_device_vendor_from_vxcloud, get_device_model_from_vxcloud,
+                                    get_device_type_from_vxcloud, get_device_name_from_vxcloud,
+                                    get_device_os_from_vxcloud};
+    for (const char *mac : {"aa:aa:aa:aa:aa:02", "bb:bb:bb:bb:bb:01"}) {
+        for (Lookup lookup : stored)
+            operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
+        for (Lookup lookup : with_fallback)
+            operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }, 12); });
+    }
+    return operations;
+}
+
+std::map<std::string, int> count(const std::vector<std::string> &documents) {
+    std::map<std::string, int> counts;
+    for (const std::string &document : documents) ++counts[document];
+    return counts;
+}
+
+class Concurrency : public sandbox::Test {
+protected:
+    void SetUp() override {
+        sandbox::Test::SetUp();
+        sandbox::make_symlink("vxleases-ov", sandbox::kLeaseLink);
+        sandbox::write_file(sandbox::kStorageFile, kStorage);
+        recording::set_device_list(0, kList);
+        for (int device : {0, 1}) {
+            recording::set_device_value(device, "name", "host-" + std::to_string(device));
+            recording::set_device_value(device, "mac", "AA:AA:AA:AA:AA:0" + std::to_string(device + 1));
+            recording::set_device_value(device, "ip", "10.0.0." + std::to_string(device + 1));
+        }
+        recording::set_mac_status("aa:aa:aa:aa:aa:01", 0);
+        // Hundreds of thousands of diagnostic lines: not what this test reads.
+        std::fflush(stdout);
+        saved_stdout_ = dup(STDOUT_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        close(null);
+    }
+    void TearDown() override {
+        std::fflush(stdout);
+        dup2(saved_stdout_, STDOUT_FILENO);
+        close(saved_stdout_);
+    }
+    int saved_stdout_ = -1;
+};
+
+TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
+    const std::vector<Operation> operations = all_operations();
+    ASSERT_EQ(operations.size(), 31u);
+    std::vector<Answer> expected;
+    std::vector<std::string> documents_of;  // what each operation sends, if anything
+    for (const Operation &operation : operations) {
+        const size_t online = recording::online_documents().size();
+        const size_t info = recording::info_documents().size();
+        expected.push_back(operation());
+        std::string sent;
+        if (recording::online_documents().size() > online) sent = recording::online_documents().back();
+        if (recording::info_documents().size() > info) sent = recording::info_documents().back();
+        documents_of.push_back(sent);
+    }
+    EXPECT_EQ(expected[0].result, 1) << "the link must make the online reports due";
+
+    recording::reset();
+    recording::set_device_list(0, kList);
+    for (int device : {0, 1}) {
+        recording::set_device_value(device, "name", "host-" + std::to_string(device));
+        recording::set_device_value(device, "mac", "AA:AA:AA:AA:AA:0" + std::to_string(device + 1));
+        recording::set_device_value(device, "ip", "10.0.0." + std::to_string(device + 1));
+    }
+    recording::set_mac_status("aa:aa:aa:aa:aa:01", 0);
+
+    std::vector<std::vector<int>> mismatches(kThreads);
+    std::vector<std::vector<int>> runs(kThreads, std::vector<int>(operations.size(), 0));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                const size_t which = (static_cast<size_t>(t) * 7 + static_cast<size_t>(i) * 13) % operations.size();
+                ++runs[t][which];
+                if (!(operations[which]() == expected[which])) mismatches[t].push_back(static_cast<int>(which));
+            }
+        });
+    }
+    for (std::thread &thread : threads) thread.join();
+
+    std::map<std::string, int> sent_expected;
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_TRUE(mismatches[t].empty()) << "thread " << t << ": " << mismatches[t].size()
+                                           << " answers differ, first in operation " << mismatches[t][0];
+        for (size_t which = 0; which < operations.size(); ++which) {
+            if (!documents_of[which].empty()) sent_expected[documents_of[which]] += runs[t][which];
+        }
+    }
+    std::vector<std::string> sent = recording::online_documents();
+    const std::vector<std::string> info = recording::info_documents();
+    sent.insert(sent.end(), info.begin(), info.end());
+    EXPECT_EQ(count(sent), sent_expected);
+}
+
+}  // namespace
