@@ -18,6 +18,7 @@ struct Attribute {
     const char *list_member;
     const char *stored_value;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(Attribute)
 
 // Model and operating system go by other names in the device list than in
 // the storage file; the decoy lines below carry the device-list names.
@@ -143,6 +144,7 @@ struct ValueCase {
     int found;
     std::string value;  // the first len bytes of dst
 };
+SANDBOX_PRINTS_AS_ITS_NAME(ValueCase)
 
 class StoredValue : public sandbox::Test, public ::testing::WithParamInterface<ValueCase> {};
 

@@ -20,6 +20,7 @@ struct Setting {
     const char *what;
     std::function<void()> lay_out;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(Setting)
 
 void storage_with_the_device() {
     sandbox::write_file(sandbox::kStorageFile,

@@ -24,6 +24,7 @@ struct ScanCase {
     int found;
     std::string id;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(ScanCase)
 
 class StorageScan : public DeviceId, public ::testing::WithParamInterface<ScanCase> {};
 
@@ -141,6 +142,7 @@ struct FallbackCase {
     int len;
     const char *expected;  // the first len bytes; null: dst untouched
 };
+SANDBOX_PRINTS_AS_ITS_NAME(FallbackCase)
 
 class Fallback : public DeviceId, public ::testing::WithParamInterface<FallbackCase> {};
 

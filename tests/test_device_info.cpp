@@ -37,6 +37,7 @@ struct StateCase {
     int blocked;
     bool asks_access_control;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(StateCase)
 
 class TrafficState : public DeviceInfo, public ::testing::WithParamInterface<StateCase> {};
 
@@ -74,6 +75,7 @@ struct NameCase {
     std::string sent_name;
     size_t device_list_fetches;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(NameCase)
 
 class ShownName : public DeviceInfo, public ::testing::WithParamInterface<NameCase> {};
 

@@ -39,6 +39,7 @@ struct LookupCase {
     int found;
     const char *value;  // what dst holds when found
 };
+SANDBOX_PRINTS_AS_ITS_NAME(LookupCase)
 
 class Lookup : public DeviceList, public ::testing::WithParamInterface<LookupCase> {};
 
@@ -103,6 +104,7 @@ struct AgentCase {
     int status;
     const char *text;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(AgentCase)
 
 class AgentAnswer : public DeviceList, public ::testing::WithParamInterface<AgentCase> {};
 
@@ -133,6 +135,7 @@ struct CopyCase {
     int len;
     const char *expected;  // the first `len` bytes of dst
 };
+SANDBOX_PRINTS_AS_ITS_NAME(CopyCase)
 
 class BoundedCopy : public DeviceList, public ::testing::WithParamInterface<CopyCase> {};
 

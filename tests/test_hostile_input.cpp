@@ -42,6 +42,7 @@ struct ListCase {
     std::string list;
     int found;  // whether "did" of kMac is found
 };
+SANDBOX_PRINTS_AS_ITS_NAME(ListCase)
 
 class HostileList : public sandbox::Test, public ::testing::WithParamInterface<ListCase> {};
 

@@ -56,6 +56,7 @@ struct StatusCase {
     const char *mac;
     const char *document;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(StatusCase)
 
 class StatusDocument : public OnlineStatus, public ::testing::WithParamInterface<StatusCase> {};
 

@@ -42,6 +42,7 @@ struct LinkCase {
     bool target_exists;  // a file of that name in the current directory
     int answer;
 };
+SANDBOX_PRINTS_AS_ITS_NAME(LinkCase)
 
 class LinkTarget : public sandbox::Test, public ::testing::WithParamInterface<LinkCase> {};
 
@@ -86,6 +87,7 @@ struct NotALinkCase {
     const char *what;
     void (*make)(const std::string &path);
 };
+SANDBOX_PRINTS_AS_ITS_NAME(NotALinkCase)
 
 class NotALink : public sandbox::Test, public ::testing::WithParamInterface<NotALinkCase> {};
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+// Table cases print as their name: gtest would otherwise dump their bytes,
+// padding included, which valgrind rightly calls uninitialised.
+#define SANDBOX_PRINTS_AS_ITS_NAME(Case) \
+    inline void PrintTo(const Case &c, std::ostream *os) { *os << c.what; }
 
 namespace sandbox {
 
