@@ -4,6 +4,7 @@
 # valgrind runs, the fuzz targets for a bounded time.
 #   scripts/test.sh            everything
 #   SELVAR_SKIP_DEPS=1 ...     without apt-get (all packages in place)
+#   SELVAR_FUZZ_SECONDS=N ...  fuzz each target N seconds (default 60)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -34,6 +35,13 @@ stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
 stage "ARMv7-A suite under qemu-arm" build_and_test build/arm -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/arm-linux-gnueabihf.cmake" \
     -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON
+stage "host suite with AddressSanitizer and UndefinedBehaviorSanitizer" build_and_test build/asan \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=address,undefined -DSELVAR_BUILD_BENCHMARKS=OFF
+stage "host suite with ThreadSanitizer" build_and_test build/tsan \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF
+stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
+stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR_FUZZ_SECONDS:-60}"
 
 echo
 if [ "${#failed[@]}" -eq 0 ]; then
