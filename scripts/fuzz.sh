@@ -23,8 +23,11 @@ status=0
 for target in "${targets[@]}"; do
     corpus=build/fuzz/corpus/$target
     mkdir -p "$corpus"
+    # Storage files longer than the scanner's 8 KiB block cross its edges.
+    length="-max_len=4096"
+    [ "$target" != storage_file ] || length="-max_len=40000 -len_control=0"
     echo "--- $target: $seconds s"
-    if scripts/isolated.sh --keep "$root" build/fuzz/fuzz/${target}_fuzzer -max_total_time="$seconds" \
+    if scripts/isolated.sh --keep "$root" build/fuzz/fuzz/${target}_fuzzer -max_total_time="$seconds" $length \
         -dict=fuzz/selvar.dict -print_final_stats=1 -artifact_prefix="build/fuzz/$target-" \
         "$corpus" "fuzz/corpus/$target" >"build/fuzz/$target.log" 2>&1; then
         grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb' "build/fuzz/$target.log" || true

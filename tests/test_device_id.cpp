@@ -86,6 +86,26 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"empty_file", "", 0, ""}),
     [](const ::testing::TestParamInfo<ScanCase> &info) { return std::string(info.param.what); });
 
+// The file is read in blocks of 8 KiB: lines and pieces that cross from
+// one block into the next are found all the same, and a piece cut out of a
+// long line stays cut where fgets would cut it.
+TEST_F(DeviceId, LinesAcrossReadBlocksAreCutAsEverywhereElse) {
+    for (size_t before = 8192 - 600; before <= 8192 + 40; before += 13) {
+        SCOPED_TRACE(before);
+        std::string filler;
+        while (filler.size() + 100 <= before) filler += std::string(99, 'x') + "\n";
+        filler += std::string(before - filler.size(), 'y');  // a long line ending at `before`
+        filler += "\n";
+        // One qualifying line, and one whose MAC lies across a cut at 511.
+        const std::string lines = "/d/id-cut/" + std::string(495, 'z') + kMac + " macs\n/d/id-" +
+                                  std::to_string(before) + "/macs " + kMac + "\n";
+        sandbox::write_file(sandbox::kStorageFile, filler + lines);
+        char dst[512] = "";
+        EXPECT_EQ(get_device_id_from_vxStorage(kOctets, dst), 1);
+        EXPECT_EQ(std::string(dst), "id-" + std::to_string(before));
+    }
+}
+
 // Whatever lies at the storage file's place short of a readable file, no id
 // is found, the caller's buffer keeps what it had, and the call returns.
 TEST_F(DeviceId, NoReadableStorageFileFindsNothing) {

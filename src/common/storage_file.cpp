@@ -2,25 +2,108 @@
 
 #include "../platform/agent.h"
 
+#include <cerrno>
 #include <fcntl.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace selvar {
 
-File open_storage_file() {
+StorageScanner::StorageScanner(int limit) : limit_(static_cast<std::size_t>(limit)) {
     // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it has no
     // effect on the regular file that is actually read.
-    const int fd = open(kStorageFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    fd_ = open(kStorageFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return;
     struct stat status;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return nullptr;
+    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd_);
+        fd_ = -1;
     }
-    std::FILE *file = fdopen(fd, "r");
-    if (!file) close(fd);
-    return File(file);
+}
+
+StorageScanner::~StorageScanner() {
+    if (fd_ >= 0) close(fd_);
+}
+
+// Keeps the bytes from begin_ on and appends what the file has next.
+bool StorageScanner::read_more() {
+    if (at_end_) return false;
+    std::memmove(block_, block_ + begin_, end_ - begin_);
+    end_ -= begin_;
+    search_from_ -= begin_;
+    begin_ = 0;
+    ssize_t got;
+    do {
+        got = read(fd_, block_ + end_, sizeof block_ - end_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {  // end of file, or an error, which ends the scan as fgets would
+        at_end_ = true;
+        return false;
+    }
+    end_ += static_cast<std::size_t>(got);
+    return true;
+}
+
+// Pieces begin after a line end and every `limit` characters along a line;
+// begin_ is always the start of a piece.
+std::size_t StorageScanner::piece_start_of(std::size_t position) const {
+    const void *line_end = memrchr(block_ + begin_, '\n', position - begin_);
+    const std::size_t line =
+        line_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1 : begin_;
+    return line + (position - line) / limit_ * limit_;
+}
+
+// False when the piece runs past the bytes read and the file goes on.
+bool StorageScanner::piece_end_of(std::size_t start, std::size_t &end) const {
+    const std::size_t longest = start + limit_;
+    const std::size_t available = (longest < end_ ? longest : end_) - start;
+    const void *line_end = std::memchr(block_ + start, '\n', available);
+    if (line_end != nullptr) {
+        end = static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1;
+        return true;
+    }
+    if (longest <= end_ || at_end_) {
+        end = longest <= end_ ? longest : end_;
+        return true;
+    }
+    return false;
+}
+
+bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_length, char *piece) {
+    if (fd_ < 0 || anchor_length == 0) return false;
+    for (;;) {
+        const void *hit = memmem(block_ + search_from_, end_ - search_from_, anchor, anchor_length);
+        if (hit == nullptr) {
+            if (at_end_) return false;
+            // The anchor may begin in the last anchor_length - 1 bytes and
+            // go on in what comes next: keep the piece those bytes are in.
+            const std::size_t tail = end_ - search_from_ < anchor_length ? search_from_ : end_ - (anchor_length - 1);
+            begin_ = piece_start_of(tail);
+            search_from_ = tail;
+            read_more();
+            continue;
+        }
+        const std::size_t position = static_cast<std::size_t>(static_cast<const char *>(hit) - block_);
+        const std::size_t start = piece_start_of(position);
+        std::size_t end;
+        if (!piece_end_of(start, end)) {
+            begin_ = start;
+            search_from_ = position;
+            read_more();
+            continue;
+        }
+        const void *nul = std::memchr(block_ + start, '\0', end - start);
+        const std::size_t visible = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - block_) : end;
+        // Later hits in this piece lie no earlier in its visible text.
+        begin_ = end;
+        search_from_ = end;
+        if (position + anchor_length <= visible) {
+            std::memcpy(piece, block_ + start, visible - start);
+            piece[visible - start] = '\0';
+            return true;
+        }
+    }
 }
 
 }  // namespace selvar

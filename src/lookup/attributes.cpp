@@ -22,9 +22,9 @@ constexpr Attribute kType{"device_type", "device_type="};
 constexpr Attribute kName{"display_name", "display_name="};
 constexpr Attribute kOs{"device_ok", "device_os="};
 
-// Attribute lines are read in pieces of at most 254 characters; the device
-// id is held in 256 bytes.
-constexpr int kAttributePieceSize = 255;
+// Attribute lines are read in pieces of at most 254 characters (a 256-byte
+// buffer read with a limit of 255); the device id is held in 256 bytes.
+constexpr int kAttributePieceLimit = 254;
 constexpr int kIdSize = 256;
 constexpr char kDevicesPrefix[] = "/devices/";
 
@@ -48,9 +48,9 @@ int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst
     if (id[0] == '\0') return 0;
     char search_key[sizeof kDevicesPrefix + kIdSize];
     std::snprintf(search_key, sizeof search_key, "%s%s", kDevicesPrefix, id);
-    char piece[kAttributePieceSize + 1];
-    const bool found = scan_storage_file(piece, kAttributePieceSize, [&](const char *line) {
-        return copy_attribute_value(line, search_key, attribute.storage_key, dst, len);
+    // Every attribute line of the device carries the search key.
+    const bool found = scan_storage_file(kAttributePieceLimit, search_key, [&](const char *piece) {
+        return copy_attribute_value(piece, search_key, attribute.storage_key, dst, len);
     });
     return found ? 1 : 0;
 }

@@ -32,10 +32,10 @@ extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst)
     if (mac == nullptr || dst == nullptr) return 0;
     char mac_text[kMacTextSize];
     format_mac(mac, mac_text);
-    char piece[kIdPieceSize];
     char id[kIdPieceSize];
-    const bool found = scan_storage_file(
-        piece, sizeof piece, [&](const char *line) { return read_id_line(line, mac_text, id); });
+    // Every id line carries the MAC text: it is what the scan looks for.
+    const bool found = scan_storage_file(kIdPieceSize - 1, mac_text,
+                                         [&](const char *piece) { return read_id_line(piece, mac_text, id); });
     // sscanf fills at least one character, so a found id is never empty.
     if (!found) return 0;
     std::memcpy(dst, id, std::strlen(id) + 1);

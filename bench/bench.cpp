@@ -1,0 +1,364 @@
+// The library's cost beside the floor of its work: fetching and parsing
+// the device list, passing over the storage file, printing a document.
+// Every case and its floor run in this one process on the same inputs; the
+// summary prints the ratio of each case to its floor.
+#include "heap.h"
+#include "inputs.h"
+#include "selvar.h"
+
+#include <benchmark/benchmark.h>
+#include <cjson/cJSON.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
+const int kListSizes[] = {10, 100, 1000, 10000};
+const int kStorageLines[] = {1000, 10000, 100000};
+constexpr int kListForStorageCases = 100;
+
+// ---- the outside functions, as cheap as they can be -----------------------
+
+const std::string *current_list = nullptr;
+
+const std::string &list_of(int devices, bool with_attributes = true) {
+    static std::map<std::pair<int, bool>, std::string> lists;
+    std::string &list = lists[{devices, with_attributes}];
+    if (list.empty()) list = bench::device_list(devices, with_attributes);
+    return list;
+}
+
+void use_list(int devices, bool with_attributes = true) { current_list = &list_of(devices, with_attributes); }
+
+void use_storage(int lines) {
+    static int written = -1;
+    if (written == lines) return;
+    const std::string file = bench::storage_file(lines);
+    std::ofstream(kStorageFile, std::ios::binary | std::ios::trunc) << file;
+    written = lines;
+}
+
+}  // namespace
+
+extern "C" {
+int vx_box_get_devices(int, char **devices) {
+    *devices = static_cast<char *>(std::malloc(current_list->size() + 1));
+    std::memcpy(*devices, current_list->c_str(), current_list->size() + 1);
+    return 0;
+}
+int vx_box_set_device_online_status(const char *document) { return document != nullptr ? 0 : -1; }
+int vx_box_set_device_info(const char *document) { return document != nullptr ? 0 : -1; }
+int json_init(const char *) { return 0; }
+int json_get_device_value(int, const char *key, char *buf, int size) {
+    const char *value = std::strcmp(key, "name") == 0  ? "Galaxy-S24"
+                        : std::strcmp(key, "mac") == 0 ? "3C:22:00:00:05:01"
+                        : std::strcmp(key, "ip") == 0  ? "10.0.0.5"
+                                                       : "wl0";
+    std::snprintf(buf, static_cast<size_t>(size), "%s", value);
+    return 0;
+}
+int json_exit(void) { return 0; }
+int load_ac_mac_list(void) { return 0; }
+int get_mac_status(const char *) { return 1; }
+}
+
+namespace {
+
+// ---- floors ---------------------------------------------------------------
+
+void fetch_and_parse() {
+    char *text = nullptr;
+    vx_box_get_devices(0, &text);
+    cJSON *tree = cJSON_Parse(text);
+    std::free(text);
+    benchmark::DoNotOptimize(tree);
+    cJSON_Delete(tree);
+}
+
+void plain_pass(int piece_size) {
+    std::FILE *file = std::fopen(kStorageFile, "r");
+    char piece[512];
+    while (std::fgets(piece, piece_size, file)) benchmark::DoNotOptimize(piece[0]);
+    std::fclose(file);
+}
+
+void BM_floor_list(benchmark::State &state) {
+    use_list(static_cast<int>(state.range(0)));
+    for (auto _ : state) fetch_and_parse();
+}
+
+void BM_floor_pass_512(benchmark::State &state) {
+    use_storage(static_cast<int>(state.range(0)));
+    for (auto _ : state) plain_pass(512);
+}
+
+void BM_floor_pass_255(benchmark::State &state) {
+    use_storage(static_cast<int>(state.range(0)));
+    for (auto _ : state) plain_pass(255);
+}
+
+cJSON *online_document() {
+    cJSON *document = cJSON_CreateObject();
+    cJSON_AddItemToObject(document, "mac", cJSON_CreateString("3c:22:00:00:05:01"));
+    cJSON_AddItemToObject(document, "interface", cJSON_CreateString("br0"));
+    cJSON_AddItemToObject(document, "ip", cJSON_CreateString("10.0.0.5"));
+    cJSON_AddItemToObject(document, "hostname", cJSON_CreateString("Galaxy-S24"));
+    cJSON_AddItemToObject(document, "is_online", cJSON_CreateBool(1));
+    return document;
+}
+
+cJSON *info_document(int devices) {
+    cJSON *document = cJSON_CreateObject();
+    const std::string id = "d" + std::to_string(devices - 1) + "-4e1b77c2a9";
+    const std::string name = "Device " + std::to_string(devices - 1);
+    cJSON_AddItemToObject(document, "device_id", cJSON_CreateString(id.c_str()));
+    cJSON_AddItemToObject(document, "name", cJSON_CreateString(name.c_str()));
+    cJSON_AddItemToObject(document, "traffic_blocked", cJSON_CreateNumber(0));
+    return document;
+}
+
+void print_floor(benchmark::State &state, cJSON *document) {
+    for (auto _ : state) {
+        char *text = cJSON_Print(document);
+        benchmark::DoNotOptimize(text);
+        std::free(text);
+    }
+    cJSON_Delete(document);
+}
+
+void BM_floor_print_online(benchmark::State &state) { print_floor(state, online_document()); }
+void BM_floor_print_info(benchmark::State &state) { print_floor(state, info_document(static_cast<int>(state.range(0)))); }
+
+// ---- cases ----------------------------------------------------------------
+
+void BM_vxApi_last_device(benchmark::State &state) {
+    const int devices = static_cast<int>(state.range(0));
+    use_list(devices);
+    const std::string mac = bench::mac_of(devices - 1);
+    char dst[64];
+    for (auto _ : state) {
+        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1) state.SkipWithError("not found");
+    }
+}
+
+void BM_vxApi_absent_mac(benchmark::State &state) {
+    use_list(static_cast<int>(state.range(0)));
+    char dst[64];
+    for (auto _ : state) {
+        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0) state.SkipWithError("found");
+    }
+}
+
+void BM_name_answered_by_list(benchmark::State &state) {
+    const int devices = static_cast<int>(state.range(0));
+    use_list(devices);
+    const std::string mac = bench::mac_of(devices - 1);
+    char dst[64];
+    for (auto _ : state) {
+        get_device_name_from_vxcloud(mac.c_str(), dst, sizeof dst);
+        if (dst[0] == '\0') state.SkipWithError("not found");
+    }
+}
+
+void BM_name_answered_by_storage(benchmark::State &state) {
+    const int lines = static_cast<int>(state.range(0));
+    use_list(kListForStorageCases);
+    use_storage(lines);
+    const std::string mac = bench::storage_mac_of(bench::storage_devices(lines) - 1);
+    char dst[64];
+    for (auto _ : state) {
+        get_device_name_from_vxcloud(mac.c_str(), dst, sizeof dst);
+        if (dst[0] == '\0') state.SkipWithError("not found");
+    }
+}
+
+void BM_id_scan(benchmark::State &state) {
+    const int lines = static_cast<int>(state.range(0));
+    use_storage(lines);
+    const std::string mac = bench::storage_mac_of(bench::storage_devices(lines) - 1);
+    unsigned char octets[6];
+    for (int i = 0; i < 6; ++i) octets[i] = static_cast<unsigned char>(std::strtoul(mac.substr(3 * i, 2).c_str(), nullptr, 16));
+    char dst[512];
+    for (auto _ : state) {
+        if (get_device_id_from_vxStorage(octets, dst) != 1) state.SkipWithError("not found");
+    }
+}
+
+void BM_online_report(benchmark::State &state) {
+    for (auto _ : state) selvar_set_online_status(5, 1);
+}
+
+void BM_info_report(benchmark::State &state) {
+    const int devices = static_cast<int>(state.range(0));
+    use_list(devices);
+    const std::string mac = bench::mac_of(devices - 1);
+    for (auto _ : state) update_device_info_to_selvar_portal(mac.c_str(), nullptr, 1);
+}
+
+// ---- ratios ---------------------------------------------------------------
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> nanoseconds;
+    void ReportRuns(const std::vector<Run> &runs) override {
+        for (const Run &run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+struct Ratio {
+    std::string name;
+    std::vector<std::string> floors;  // summed
+    double target;                    // 0: none
+};
+
+std::string at(const char *name, int size) { return std::string(name) + "/" + std::to_string(size); }
+
+bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
+    std::vector<Ratio> ratios;
+    for (int devices : kListSizes) {
+        ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_floor_list", devices)}, 1.10});
+        ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_list", devices)}, 1.10});
+        ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, 1.10});
+        ratios.push_back({at("BM_info_report", devices),
+                          {at("BM_floor_list", devices), at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
+                          0});
+    }
+    for (int lines : kStorageLines) {
+        ratios.push_back({at("BM_id_scan", lines), {at("BM_floor_pass_512", lines)}, 1.5});
+        ratios.push_back({at("BM_name_answered_by_storage", lines),
+                          {at("BM_floor_list", kListForStorageCases), at("BM_floor_list", kListForStorageCases),
+                           at("BM_floor_pass_512", lines), at("BM_floor_pass_255", lines)},
+                          1.5});
+    }
+    ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
+
+    bool all_met = true;
+    out << "\nratio of each case to the floor of its work (measured above, same run, same inputs)\n";
+    out << std::left << std::setw(36) << "case" << std::right << std::setw(14) << "case ns" << std::setw(14)
+        << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target" << "\n";
+    for (const Ratio &ratio : ratios) {
+        const auto found = reporter.nanoseconds.find(ratio.name);
+        if (found == reporter.nanoseconds.end()) continue;
+        double floor = 0;
+        bool complete = true;
+        for (const std::string &part : ratio.floors) {
+            const auto part_found = reporter.nanoseconds.find(part);
+            if (part_found == reporter.nanoseconds.end()) complete = false;
+            else floor += part_found->second;
+        }
+        if (!complete) continue;
+        const double value = found->second / floor;
+        out << std::left << std::setw(36) << ratio.name << std::right << std::fixed << std::setprecision(0)
+            << std::setw(14) << found->second << std::setw(14) << floor << std::setprecision(3) << std::setw(9) << value;
+        if (ratio.target > 0) {
+            out << std::setw(9) << ratio.target << (value <= ratio.target ? "" : "  over target");
+            all_met = all_met && value <= ratio.target;
+        }
+        out << "\n";
+    }
+    const auto small = reporter.nanoseconds.find("BM_vxApi_last_device/1000");
+    const auto large = reporter.nanoseconds.find("BM_vxApi_last_device/10000");
+    if (small != reporter.nanoseconds.end() && large != reporter.nanoseconds.end()) {
+        const double growth = large->second / small->second;
+        out << "growth of BM_vxApi_last_device from 1,000 to 10,000 devices: " << std::setprecision(2) << growth
+            << "x (target at most 11x)" << (growth <= 11 ? "" : "  over target") << "\n";
+        all_met = all_met && growth <= 11;
+    }
+    return all_met;
+}
+
+// Peak heap of one lookup for the last device, beside the parsed tree and
+// the agent's text that the lookup can't do without.
+void print_peak_heap(std::ostream &out) {
+    out << "\npeak heap of one get_device_info_from_vxApi for the last device\n";
+    out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12)
+        << "tree" << std::setw(12) << "text" << std::setw(12) << "overhead" << "\n";
+    for (int devices : kListSizes) {
+        use_list(devices);
+        const std::string mac = bench::mac_of(devices - 1);
+        char *text = nullptr;
+        bench::start_counting();
+        vx_box_get_devices(0, &text);
+        const std::size_t text_bytes = bench::live_bytes();
+        cJSON *tree = cJSON_Parse(text);
+        const std::size_t tree_bytes = bench::live_bytes() - text_bytes;
+        bench::stop_counting();
+        cJSON_Delete(tree);
+        std::free(text);
+
+        char dst[64];
+        bench::start_counting();
+        get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name");
+        const std::size_t peak = bench::peak_bytes();
+        bench::stop_counting();
+        out << std::left << std::setw(10) << devices << std::right << std::setw(12) << peak << std::setw(12)
+            << tree_bytes << std::setw(12) << text_bytes << std::setw(12)
+            << static_cast<long>(peak) - static_cast<long>(tree_bytes + text_bytes) << "\n";
+    }
+}
+
+void register_all() {
+    for (int devices : kListSizes) {
+        benchmark::RegisterBenchmark("BM_floor_list", BM_floor_list)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_vxApi_last_device", BM_vxApi_last_device)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_name_answered_by_list", BM_name_answered_by_list)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_floor_print_info", BM_floor_print_info)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_info_report", BM_info_report)->Arg(devices);
+    }
+    for (int lines : kStorageLines) {
+        benchmark::RegisterBenchmark("BM_floor_pass_512", BM_floor_pass_512)->Arg(lines);
+        benchmark::RegisterBenchmark("BM_id_scan", BM_id_scan)->Arg(lines);
+        benchmark::RegisterBenchmark("BM_floor_pass_255", BM_floor_pass_255)->Arg(lines);
+        benchmark::RegisterBenchmark("BM_name_answered_by_storage", BM_name_answered_by_storage)->Arg(lines);
+    }
+    benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
+    benchmark::RegisterBenchmark("BM_online_report", BM_online_report);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    // The library's diagnostic lines go to /dev/null; the tables to the
+    // terminal, through a copy of standard output.
+    std::fflush(stdout);
+    const int terminal = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+    std::ofstream out("/dev/fd/" + std::to_string(terminal));
+
+    mkdir("/opt/vorlex", 0755);
+    mkdir("/opt/vorlex/etc", 0755);
+    mkdir("/opt/vorlex/bin", 0755);
+    unlink("/opt/vorlex/bin/vxleases");
+    if (symlink("vxleases-ov", "/opt/vorlex/bin/vxleases") != 0) return 1;
+
+    benchmark::Initialize(&argc, argv);
+    register_all();
+    RatioReporter reporter;
+    reporter.SetOutputStream(&out);
+    reporter.SetErrorStream(&out);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const bool met = print_ratios(out, reporter);
+    print_peak_heap(out);
+    out << (met ? "\nall targets met\n" : "\nsome targets not met\n");
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,15 @@
+#!/bin/bash
+# Builds the benchmarks (Release) and runs them in a private mount
+# namespace; prints each case beside the floor of its work, the ratios and
+# the peak heap of one lookup. Extra arguments go to Google Benchmark,
+# e.g. --benchmark_filter=vxApi or --benchmark_repetitions=5.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host bench
+mkdir -p build
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSELVAR_BUILD_BENCHMARKS=ON \
+    -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF >build/bench.configure.log 2>&1 ||
+    { cat build/bench.configure.log; exit 1; }
+cmake --build build/bench -j"$(nproc)" >build/bench.build.log 2>&1 || { tail -40 build/bench.build.log; exit 1; }
+exec scripts/isolated.sh --keep "$root" build/bench/bench/selvar_bench "$@"
