@@ -101,19 +101,25 @@ std::map<std::string, int> count(const std::vector<std::string> &documents) {
     return counts;
 }
 
+// What the stand-ins answer: the device list, two devices of the table, the
+// access control's word on one MAC.
+void set_answers() {
+    recording::set_device_list(0, kList);
+    for (int device : {0, 1}) {
+        recording::set_device_value(device, "name", "host-" + std::to_string(device));
+        recording::set_device_value(device, "mac", "AA:AA:AA:AA:AA:0" + std::to_string(device + 1));
+        recording::set_device_value(device, "ip", "10.0.0." + std::to_string(device + 1));
+    }
+    recording::set_mac_status("aa:aa:aa:aa:aa:01", 0);
+}
+
 class Concurrency : public sandbox::Test {
 protected:
     void SetUp() override {
         sandbox::Test::SetUp();
         sandbox::make_symlink("vxleases-ov", sandbox::kLeaseLink);
         sandbox::write_file(sandbox::kStorageFile, kStorage);
-        recording::set_device_list(0, kList);
-        for (int device : {0, 1}) {
-            recording::set_device_value(device, "name", "host-" + std::to_string(device));
-            recording::set_device_value(device, "mac", "AA:AA:AA:AA:AA:0" + std::to_string(device + 1));
-            recording::set_device_value(device, "ip", "10.0.0." + std::to_string(device + 1));
-        }
-        recording::set_mac_status("aa:aa:aa:aa:aa:01", 0);
+        set_answers();
         // Hundreds of thousands of diagnostic lines: not what this test reads.
         std::fflush(stdout);
         saved_stdout_ = dup(STDOUT_FILENO);
@@ -146,13 +152,7 @@ TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
     EXPECT_EQ(expected[0].result, 1) << "the link must make the online reports due";
 
     recording::reset();
-    recording::set_device_list(0, kList);
-    for (int device : {0, 1}) {
-        recording::set_device_value(device, "name", "host-" + std::to_string(device));
-        recording::set_device_value(device, "mac", "AA:AA:AA:AA:AA:0" + std::to_string(device + 1));
-        recording::set_device_value(device, "ip", "10.0.0." + std::to_string(device + 1));
-    }
-    recording::set_mac_status("aa:aa:aa:aa:aa:01", 0);
+    set_answers();
 
     std::vector<std::vector<int>> mismatches(kThreads);
     std::vector<std::vector<int>> runs(kThreads, std::vector<int>(operations.size(), 0));

@@ -54,7 +54,7 @@ struct StatusCase {
     int online;
     const char *name;
     const char *mac;
-    const char *document;
+    std::string document;
 };
 SANDBOX_PRINTS_AS_ITS_NAME(StatusCase)
 
@@ -70,48 +70,39 @@ TEST_P(StatusDocument, IsSentAfterTheTableIsRead) {
     EXPECT_EQ(out, check +
                        report_line(std::string("hostname: ") + c.name + ", mac: " + c.mac +
                                    ", ip: 192.168.1.20, connInterface: eth1") +
-                       "calling vx_box_set_device_online_status: online status json: " + c.document +
-                       "\n");
+                       "calling vx_box_set_device_online_status: online status json: " + c.document + "\n");
     EXPECT_EQ(recording::online_documents(), std::vector<std::string>{c.document});
     EXPECT_EQ(recording::calls(), table_calls_then("vx_box_set_device_online_status"));
 }
 
+// The documents as cJSON_Print writes them.
+std::string online_document(const std::string &mac, const std::string &hostname) {
+    return "{\n\t\"mac\":\t\"" + mac + "\",\n\t\"interface\":\t\"br0\",\n\t\"ip\":\t\"192.168.1.20\",\n"
+           "\t\"hostname\":\t\"" + hostname + "\",\n\t\"is_online\":\ttrue\n}";
+}
+std::string offline_document(const std::string &mac) {
+    return "{\n\t\"mac\":\t\"" + mac + "\",\n\t\"interface\":\t\"br0\",\n\t\"is_online\":\tfalse\n}";
+}
+
+const std::string kSmall = "aa:bb:cc:dd:ee:0f";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatusDocument,
     ::testing::Values(
-        StatusCase{"online", 1, "laptop", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"laptop\",\n\t\"is_online\":\ttrue\n}"},
+        StatusCase{"online", 1, "laptop", "aa:bb:cc:dd:ee:0f", online_document(kSmall, "laptop")},
         StatusCase{"mac_in_capitals_is_sent_in_small_letters", 1, "laptop", "AA:BB:CC:DD:EE:0F",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"laptop\",\n\t\"is_online\":\ttrue\n}"},
-        StatusCase{"offline_carries_no_ip_nor_hostname", 0, "laptop", "AA:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"is_online\":\tfalse\n}"},
-        StatusCase{"online_2_is_offline", 2, "laptop", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"is_online\":\tfalse\n}"},
-        StatusCase{"online_minus_1_is_offline", -1, "laptop", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"is_online\":\tfalse\n}"},
-        StatusCase{"name_Unknown_is_sent_empty", 1, "Unknown", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"\",\n\t\"is_online\":\ttrue\n}"},
-        StatusCase{"name_dashes_is_sent_empty", 1, "--", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"\",\n\t\"is_online\":\ttrue\n}"},
+                   online_document(kSmall, "laptop")},
+        StatusCase{"offline_carries_no_ip_nor_hostname", 0, "laptop", "AA:bb:cc:dd:ee:0f", offline_document(kSmall)},
+        StatusCase{"online_2_is_offline", 2, "laptop", "aa:bb:cc:dd:ee:0f", offline_document(kSmall)},
+        StatusCase{"online_minus_1_is_offline", -1, "laptop", "aa:bb:cc:dd:ee:0f", offline_document(kSmall)},
+        StatusCase{"name_Unknown_is_sent_empty", 1, "Unknown", "aa:bb:cc:dd:ee:0f", online_document(kSmall, "")},
+        StatusCase{"name_dashes_is_sent_empty", 1, "--", "aa:bb:cc:dd:ee:0f", online_document(kSmall, "")},
         StatusCase{"name_unknown_in_small_letters_is_kept", 1, "unknown", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"unknown\",\n\t\"is_online\":\ttrue\n}"},
+                   online_document(kSmall, "unknown")},
         StatusCase{"name_that_begins_with_Unknown_is_kept", 1, "Unknown-2", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"Unknown-2\",\n\t\"is_online\":\ttrue\n}"},
-        StatusCase{"offline_Unknown_sends_no_hostname", 0, "Unknown", "aa:bb:cc:dd:ee:0f",
-                   "{\n\t\"mac\":\t\"aa:bb:cc:dd:ee:0f\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"is_online\":\tfalse\n}"},
-        StatusCase{"only_ascii_capitals_are_lowered", 1, "pc", "\xC4\xD6:AB-\x7F",
-                   "{\n\t\"mac\":\t\"\xC4\xD6:ab-\x7F\",\n\t\"interface\":\t\"br0\",\n"
-                   "\t\"ip\":\t\"192.168.1.20\",\n\t\"hostname\":\t\"pc\",\n\t\"is_online\":\ttrue\n}"}),
+                   online_document(kSmall, "Unknown-2")},
+        StatusCase{"offline_Unknown_sends_no_hostname", 0, "Unknown", "aa:bb:cc:dd:ee:0f", offline_document(kSmall)},
+        StatusCase{"only_ascii_capitals_are_lowered", 1, "pc", "\xC4\xD6:AB-\x7F", online_document("\xC4\xD6:ab-\x7F", "pc")}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.what); });
 
 TEST_F(OnlineStatus, MissingKeysAreSentEmpty) {
