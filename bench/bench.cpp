@@ -138,6 +138,18 @@ void print_floor(benchmark::State &state, cJSON *document) {
     cJSON_Delete(document);
 }
 
+// The source-of-truth check's three system calls, which the online report
+// must make before anything else.
+void BM_floor_lease_link(benchmark::State &state) {
+    char target[64];
+    struct stat status;
+    for (auto _ : state) {
+        lstat("/opt/vorlex/bin/vxleases", &status);
+        benchmark::DoNotOptimize(readlink("/opt/vorlex/bin/vxleases", target, sizeof target));
+        benchmark::DoNotOptimize(stat("vxleases-ov", &status));
+    }
+}
+
 void BM_floor_print_online(benchmark::State &state) { print_floor(state, online_document()); }
 void BM_floor_print_info(benchmark::State &state) { print_floor(state, info_document(static_cast<int>(state.range(0)))); }
 
@@ -159,6 +171,18 @@ void BM_vxApi_absent_mac(benchmark::State &state) {
     for (auto _ : state) {
         if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0) state.SkipWithError("found");
     }
+}
+
+// The walk alone, over a tree parsed once: what the library adds to the
+// floor of a device-list lookup.
+void BM_walk_to_last_device(benchmark::State &state) {
+    const int devices = static_cast<int>(state.range(0));
+    cJSON *tree = cJSON_Parse(list_of(devices).c_str());
+    const std::string mac = bench::mac_of(devices - 1);
+    for (auto _ : state) {
+        if (get_devJson_obj_by_mac(mac.c_str(), tree) == nullptr) state.SkipWithError("not found");
+    }
+    cJSON_Delete(tree);
 }
 
 void BM_name_answered_by_list(benchmark::State &state) {
@@ -211,11 +235,16 @@ void BM_info_report(benchmark::State &state) {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    // Real time per iteration: the median over the repetitions when there
+    // are several, else the one run.
     std::map<std::string, double> nanoseconds;
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.error_occurred) continue;
+            if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                nanoseconds[run.run_name.str()] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -247,11 +276,12 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
                           1.5});
     }
     ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
+    ratios.push_back({"BM_online_report", {"BM_floor_print_online", "BM_floor_lease_link"}, 0});
 
     bool all_met = true;
     out << "\nratio of each case to the floor of its work (measured above, same run, same inputs)\n";
     out << std::left << std::setw(36) << "case" << std::right << std::setw(14) << "case ns" << std::setw(14)
-        << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target" << "\n";
+        << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target" << "   floor\n";
     for (const Ratio &ratio : ratios) {
         const auto found = reporter.nanoseconds.find(ratio.name);
         if (found == reporter.nanoseconds.end()) continue;
@@ -264,21 +294,29 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         }
         if (!complete) continue;
         const double value = found->second / floor;
+        std::string label;
+        for (const std::string &part : ratio.floors) label += (label.empty() ? "" : " + ") + part;
         out << std::left << std::setw(36) << ratio.name << std::right << std::fixed << std::setprecision(0)
             << std::setw(14) << found->second << std::setw(14) << floor << std::setprecision(3) << std::setw(9) << value;
         if (ratio.target > 0) {
             out << std::setw(9) << ratio.target << (value <= ratio.target ? "" : "  over target");
             all_met = all_met && value <= ratio.target;
+        } else {
+            out << std::setw(9) << "-";
         }
-        out << "\n";
+        out << "   " << label << "\n";
     }
-    const auto small = reporter.nanoseconds.find("BM_vxApi_last_device/1000");
-    const auto large = reporter.nanoseconds.find("BM_vxApi_last_device/10000");
-    if (small != reporter.nanoseconds.end() && large != reporter.nanoseconds.end()) {
+    out << "\ngrowth from 1,000 to 10,000 devices (target for the cases: at most 11x)\n";
+    for (const char *name : {"BM_vxApi_last_device", "BM_vxApi_absent_mac", "BM_name_answered_by_list",
+                             "BM_walk_to_last_device", "BM_floor_list"}) {
+        const auto small = reporter.nanoseconds.find(at(name, 1000));
+        const auto large = reporter.nanoseconds.find(at(name, 10000));
+        if (small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()) continue;
         const double growth = large->second / small->second;
-        out << "growth of BM_vxApi_last_device from 1,000 to 10,000 devices: " << std::setprecision(2) << growth
-            << "x (target at most 11x)" << (growth <= 11 ? "" : "  over target") << "\n";
-        all_met = all_met && growth <= 11;
+        const bool is_floor = std::string(name) == "BM_floor_list";
+        out << std::left << std::setw(36) << name << std::right << std::setprecision(2) << std::setw(8) << growth << "x"
+            << (is_floor ? "  (the floor itself)" : growth <= 11 ? "" : "  over target") << "\n";
+        if (!is_floor) all_met = all_met && growth <= 11;
     }
     return all_met;
 }
@@ -318,6 +356,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_floor_list", BM_floor_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_last_device", BM_vxApi_last_device)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_walk_to_last_device", BM_walk_to_last_device)->Arg(devices);
         benchmark::RegisterBenchmark("BM_name_answered_by_list", BM_name_answered_by_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_floor_print_info", BM_floor_print_info)->Arg(devices);
         benchmark::RegisterBenchmark("BM_info_report", BM_info_report)->Arg(devices);
@@ -329,6 +368,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_name_answered_by_storage", BM_name_answered_by_storage)->Arg(lines);
     }
     benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
+    benchmark::RegisterBenchmark("BM_floor_lease_link", BM_floor_lease_link);
     benchmark::RegisterBenchmark("BM_online_report", BM_online_report);
 }
 

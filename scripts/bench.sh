@@ -2,7 +2,7 @@
 # Builds the benchmarks (Release) and runs them in a private mount
 # namespace; prints each case beside the floor of its work, the ratios and
 # the peak heap of one lookup. Extra arguments go to Google Benchmark,
-# e.g. --benchmark_filter=vxApi or --benchmark_repetitions=5.
+# e.g. --benchmark_filter=vxApi or --benchmark_min_time=1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -12,4 +12,7 @@ cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSELVA
     -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF >build/bench.configure.log 2>&1 ||
     { cat build/bench.configure.log; exit 1; }
 cmake --build build/bench -j"$(nproc)" >build/bench.build.log 2>&1 || { tail -40 build/bench.build.log; exit 1; }
-exec scripts/isolated.sh --keep "$root" build/bench/bench/selvar_bench "$@"
+# Repetitions in random order, so that a drift of the machine falls on cases
+# and floors alike; the ratios use the medians.
+exec scripts/isolated.sh --keep "$root" build/bench/bench/selvar_bench --benchmark_repetitions=5 \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"

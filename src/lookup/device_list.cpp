@@ -23,14 +23,35 @@ const char *string_member(const cJSON *object, const char *key) {
 
 namespace {
 
+// Whether a member name equals `lower` (small ASCII letters) whatever the
+// case of its letters: what cJSON_GetObjectItem compares for these names,
+// without its call to tolower for every character of every member.
+bool is_named(const cJSON *member, const char *lower) {
+    const char *name = member->string;
+    if (name == nullptr) return false;
+    for (; *lower != '\0'; ++name, ++lower) {
+        if ((*name | 0x20) != *lower) return false;
+    }
+    return *name == '\0';
+}
+
+// The first member called `lower`, as cJSON_GetObjectItem finds it.
+const cJSON *find_member(const cJSON *object, const char *lower) {
+    for (const cJSON *member = object->child; member != nullptr; member = member->next) {
+        if (is_named(member, lower)) return member;
+    }
+    return nullptr;
+}
+
 bool lists_mac(const cJSON *record, const char *mac) {
-    const cJSON *macs = cJSON_GetObjectItem(record, "macs");
+    const cJSON *macs = find_member(record, "macs");
     if (macs == nullptr) return false;
     // Following the sibling links visits the elements in the same order as
     // cJSON_GetArrayItem by index, in linear rather than quadratic time.
     for (const cJSON *element = macs->child; element != nullptr; element = element->next) {
-        const char *text = string_member(element, "mac");
-        if (text != nullptr && std::strcmp(text, mac) == 0) return true;
+        const cJSON *text = find_member(element, "mac");
+        if (cJSON_IsString(text) && text->valuestring != nullptr && std::strcmp(text->valuestring, mac) == 0)
+            return true;
     }
     return false;
 }
