@@ -59,8 +59,9 @@ static const struct command_help helps[] = {
     {"attribute",
      "usage: selvarctl name|os|type|vendor|model MAC [--from list|storage|both] [--visible]\n"
      "Prints one attribute from the device list, the storage file, or both in that order\n"
-     "(default), exactly as stored: a value from the storage file keeps its line end.\n"
-     "--visible shows control characters as \\n, \\r, \\t or \\xHH.\n"
+     "(default), exactly as stored: a value from the storage file keeps its line end, and a\n"
+     "line end is added only to a value that has none. --visible shows control characters\n"
+     "as \\n, \\r, \\t or \\xHH (and a backslash as \\\\), then one line end.\n"
      "Exit status 1 and nothing printed when the attribute is not found.\n"},
     {"device",
      "usage: selvarctl device MAC\n"
