@@ -2,9 +2,9 @@
 
 #include "../platform/agent.h"
 
-#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
-#include <string.h>
+#include <string.h>  // memmem
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,11 +33,8 @@ bool StorageScanner::read_more() {
     end_ -= begin_;
     search_from_ -= begin_;
     begin_ = 0;
-    ssize_t got;
-    do {
-        got = read(fd_, block_ + end_, sizeof block_ - end_);
-    } while (got < 0 && errno == EINTR);
-    if (got <= 0) {  // end of file, or an error, which ends the scan as fgets would
+    const ssize_t got = read(fd_, block_ + end_, sizeof block_ - end_);
+    if (got <= 0) {  // end of file, or an error, which ends the scan as it ends fgets
         at_end_ = true;
         return false;
     }
@@ -48,10 +45,12 @@ bool StorageScanner::read_more() {
 // Pieces begin after a line end and every `limit` characters along a line;
 // begin_ is always the start of a piece.
 std::size_t StorageScanner::piece_start_of(std::size_t position) const {
-    const void *line_end = memrchr(block_ + begin_, '\n', position - begin_);
-    const std::size_t line =
-        line_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1 : begin_;
-    return line + (position - line) / limit_ * limit_;
+    std::size_t start = position;
+    while (start > begin_ && block_[start - 1] != '\n') --start;
+    // Stepping, not dividing: ARMv7-A has no divide instruction, and the
+    // library routine for it would weigh more than this whole file.
+    while (position - start >= limit_) start += limit_;
+    return start;
 }
 
 // False when the piece runs past the bytes read and the file goes on.
@@ -66,6 +65,18 @@ bool StorageScanner::piece_end_of(std::size_t start, std::size_t &end) const {
     if (longest <= end_ || at_end_) {
         end = longest <= end_ ? longest : end_;
         return true;
+    }
+    return false;
+}
+
+bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
+                       void *context) {
+    StorageScanner scanner(limit);
+    if (!scanner.is_open()) return false;
+    const std::size_t anchor_length = std::strlen(anchor);
+    char piece[kLargestPiece + 1];
+    while (scanner.next_piece_with(anchor, anchor_length, piece)) {
+        if (accept(piece, context)) return true;
     }
     return false;
 }

@@ -11,7 +11,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstring>
 
 namespace selvar {
 
@@ -49,19 +48,10 @@ private:
     char block_[kStorageBlockSize];
 };
 
-// Calls accept(piece) on each piece that contains `anchor`, in file order,
-// until it returns true. True when a piece was accepted; false when none
-// was, or when the file can't be opened.
-template <typename Accept>
-bool scan_storage_file(int limit, const char *anchor, Accept accept) {
-    StorageScanner scanner(limit);
-    if (!scanner.is_open()) return false;
-    const std::size_t anchor_length = std::strlen(anchor);
-    char piece[kLargestPiece + 1];
-    while (scanner.next_piece_with(anchor, anchor_length, piece)) {
-        if (accept(static_cast<const char *>(piece))) return true;
-    }
-    return false;
-}
+// Calls accept(piece, context) on each piece that contains `anchor`, in
+// file order, until it returns true. True when a piece was accepted; false
+// when none was, or when the file can't be opened.
+bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
+                       void *context);
 
 }  // namespace selvar

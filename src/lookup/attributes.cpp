@@ -11,9 +11,10 @@
 namespace selvar {
 namespace {
 
+// The names are held in place, not pointed to: no relocations to load.
 struct Attribute {
-    const char *list_member;  // member of a device-list record
-    const char *storage_key;  // key of a storage-file line, "=" included
+    char list_member[20];  // member of a device-list record
+    char storage_key[21];  // key of a storage-file line, "=" included
 };
 
 constexpr Attribute kVendor{"device_manufacturer", "device_manufacturer="};
@@ -28,15 +29,22 @@ constexpr int kAttributePieceLimit = 254;
 constexpr int kIdSize = 256;
 constexpr char kDevicesPrefix[] = "/devices/";
 
+struct AttributeScan {
+    char search_key[sizeof kDevicesPrefix + kIdSize];
+    const char *storage_key;
+    char *dst;
+    int len;
+};
+
 // The value runs from after the first "|" to the end of the piece, line
 // terminator included: the agent writes it so and callers get it as is.
-bool copy_attribute_value(const char *piece, const char *search_key, const char *storage_key,
-                          char *dst, int len) {
-    if (std::strstr(piece, search_key) == nullptr || std::strstr(piece, storage_key) == nullptr)
+bool copy_attribute_value(const char *piece, void *context) {
+    const AttributeScan &scan = *static_cast<const AttributeScan *>(context);
+    if (std::strstr(piece, scan.search_key) == nullptr || std::strstr(piece, scan.storage_key) == nullptr)
         return false;
     const char *bar = std::strchr(piece, '|');
     if (bar == nullptr) return false;
-    copy_bounded(dst, len, bar + 1);
+    copy_bounded(scan.dst, scan.len, bar + 1);
     return true;
 }
 
@@ -46,13 +54,10 @@ int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst
     char id[kIdSize] = {};
     get_device_id_from_vxcloud(mac, id, sizeof id);
     if (id[0] == '\0') return 0;
-    char search_key[sizeof kDevicesPrefix + kIdSize];
-    std::snprintf(search_key, sizeof search_key, "%s%s", kDevicesPrefix, id);
+    AttributeScan scan{{}, attribute.storage_key, dst, len};
+    std::snprintf(scan.search_key, sizeof scan.search_key, "%s%s", kDevicesPrefix, id);
     // Every attribute line of the device carries the search key.
-    const bool found = scan_storage_file(kAttributePieceLimit, search_key, [&](const char *piece) {
-        return copy_attribute_value(piece, search_key, attribute.storage_key, dst, len);
-    });
-    return found ? 1 : 0;
+    return scan_storage_file(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
 }
 
 int look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {

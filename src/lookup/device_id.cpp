@@ -18,9 +18,15 @@ constexpr int kIdPieceSize = 512;
 // An id line begins "/<first>/<id>"; the first element is skipped without
 // being stored, so its length does not matter. The id is bounded by the
 // piece, hence by `id`'s 512 bytes.
-bool read_id_line(const char *piece, const char *mac_text, char (&id)[kIdPieceSize]) {
-    return std::strstr(piece, mac_text) != nullptr && std::strstr(piece, "macs") != nullptr &&
-           std::sscanf(piece, "/%*[^/]/%511[^/]", id) == 1;
+struct IdScan {
+    char mac_text[kMacTextSize];
+    char id[kIdPieceSize];
+};
+
+bool read_id_line(const char *piece, void *context) {
+    IdScan &scan = *static_cast<IdScan *>(context);
+    return std::strstr(piece, scan.mac_text) != nullptr && std::strstr(piece, "macs") != nullptr &&
+           std::sscanf(piece, "/%*[^/]/%511[^/]", scan.id) == 1;
 }
 
 }  // namespace
@@ -30,15 +36,12 @@ using namespace selvar;
 
 extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst) {
     if (mac == nullptr || dst == nullptr) return 0;
-    char mac_text[kMacTextSize];
-    format_mac(mac, mac_text);
-    char id[kIdPieceSize];
+    IdScan scan;
+    format_mac(mac, scan.mac_text);
     // Every id line carries the MAC text: it is what the scan looks for.
-    const bool found = scan_storage_file(kIdPieceSize - 1, mac_text,
-                                         [&](const char *piece) { return read_id_line(piece, mac_text, id); });
+    if (!scan_storage_file(kIdPieceSize - 1, scan.mac_text, read_id_line, &scan)) return 0;
     // sscanf fills at least one character, so a found id is never empty.
-    if (!found) return 0;
-    std::memcpy(dst, id, std::strlen(id) + 1);
+    std::memcpy(dst, scan.id, std::strlen(scan.id) + 1);
     return 1;
 }
 

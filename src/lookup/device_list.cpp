@@ -16,9 +16,14 @@ JsonTree fetch_device_list() {
     return JsonTree(cJSON_Parse(text));
 }
 
+// What cJSON_IsString tests, without a call into cJSON for it.
+bool is_text(const cJSON *item) {
+    return item != nullptr && (item->type & 0xFF) == cJSON_String && item->valuestring != nullptr;
+}
+
 const char *string_member(const cJSON *object, const char *key) {
     const cJSON *member = cJSON_GetObjectItem(object, key);
-    return cJSON_IsString(member) ? member->valuestring : nullptr;
+    return is_text(member) ? member->valuestring : nullptr;
 }
 
 namespace {
@@ -50,8 +55,7 @@ bool lists_mac(const cJSON *record, const char *mac) {
     // cJSON_GetArrayItem by index, in linear rather than quadratic time.
     for (const cJSON *element = macs->child; element != nullptr; element = element->next) {
         const cJSON *text = find_member(element, "mac");
-        if (cJSON_IsString(text) && text->valuestring != nullptr && std::strcmp(text->valuestring, mac) == 0)
-            return true;
+        if (is_text(text) && std::strcmp(text->valuestring, mac) == 0) return true;
     }
     return false;
 }
