@@ -160,6 +160,11 @@ TEST_F(DeviceInfo, RunningOutOfMemoryIsReportedAndNothingHalfBuiltIsSent) {
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(recording::info_documents().empty());
         }
+        if (successes == 0) {
+            // Nothing can be parsed, so not even the object: only the id
+            // lookup has asked the agent.
+            EXPECT_EQ(recording::calls(), std::vector<std::string>{"vx_box_get_devices(0, null)"});
+        }
     }
     EXPECT_TRUE(completed);
 }
