@@ -25,10 +25,12 @@ stage() {
 build_and_test() {
     local dir=$1
     shift
+    rm -f "$dir.ctest.log"
     cmake -S "$root" -B "$dir" -DSELVAR_WARNINGS_AS_ERRORS=ON "$@" >"$dir.configure.log" 2>&1 ||
         { cat "$dir.configure.log"; return 1; }
     cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || { tail -50 "$dir.build.log"; return 1; }
-    (cd "$dir" && ctest -j"$jobs" --output-on-failure)
+    (cd "$dir" && ctest -j"$jobs" --output-on-failure) | tee "$dir.ctest.log"
+    return "${PIPESTATUS[0]}"
 }
 
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -43,7 +45,20 @@ stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TY
     -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
 stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR_FUZZ_SECONDS:-60}"
 
+# ctest's closing lines of every suite, and their sum.
 echo
+passed=0 failing=0
+for log in build/host build/arm build/asan build/tsan build/valgrind; do
+    [ -f "$log.ctest.log" ] || continue
+    line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
+    [ -n "$line" ] || continue
+    echo "$log: $line"
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
+    passed=$((passed + total - bad))
+    failing=$((failing + bad))
+done
+echo "$passed passed, $failing failed"
 if [ "${#failed[@]}" -eq 0 ]; then
     echo "all stages passed"
 else
