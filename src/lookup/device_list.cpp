@@ -16,10 +16,15 @@ JsonTree fetch_device_list() {
     return JsonTree(cJSON_Parse(text));
 }
 
-// What cJSON_IsString tests, without a call into cJSON for it.
+namespace {
+
+// What cJSON_IsString tests (and that there is text), without a call into
+// cJSON for it.
 bool is_text(const cJSON *item) {
     return item != nullptr && (item->type & 0xFF) == cJSON_String && item->valuestring != nullptr;
 }
+
+}  // namespace
 
 const char *string_member(const cJSON *object, const char *key) {
     const cJSON *member = cJSON_GetObjectItem(object, key);
