@@ -152,6 +152,23 @@ TEST(HostileStorage, EveryReaderGetsADefinedAnswer) {
     }
 }
 
+TEST(HostileStorage, HundredThousandLinesWithTheDeviceLast) {
+    sandbox::reset_installation();
+    recording::reset();
+    recording::set_device_list(0, "[]");
+    std::string storage;
+    for (int i = 0; i < 99998; ++i) {
+        storage += "/devices/id-" + std::to_string(i) + (i % 2 ? "/display_name=|Device\n" : "/macs/0=|00:00:00:00:00:00\n");
+    }
+    storage += "/devices/id-last/macs/0=|aa:bb:cc:dd:ee:01\n/devices/id-last/display_name=|Last one";
+    sandbox::write_file(sandbox::kStorageFile, storage);
+    const int descriptors = sandbox::open_descriptor_count();
+    char value[32];
+    EXPECT_EQ(get_device_name_from_vxStorage(kMac, value, sizeof value), 1);
+    EXPECT_STREQ(value, "Last one");
+    EXPECT_EQ(sandbox::open_descriptor_count(), descriptors);
+}
+
 TEST(HostileStorage, SpecialFilesInItsPlaceFindNothingAndNeverBlock) {
     for (const char *kind : {"directory", "fifo"}) {
         SCOPED_TRACE(kind);
