@@ -15,14 +15,14 @@ namespace {
 // examined in parts, each on its own.
 constexpr int kIdPieceSize = 512;
 
-// An id line begins "/<first>/<id>"; the first element is skipped without
-// being stored, so its length does not matter. The id is bounded by the
-// piece, hence by `id`'s 512 bytes.
 struct IdScan {
     char mac_text[kMacTextSize];
     char id[kIdPieceSize];
 };
 
+// An id line carries the MAC text and "macs" and begins "/<first>/<id>";
+// the first element is skipped without being stored, so its length does not
+// matter. The id is bounded by the piece, hence by `id`'s 512 bytes.
 bool read_id_line(const char *piece, void *context) {
     IdScan &scan = *static_cast<IdScan *>(context);
     return std::strstr(piece, scan.mac_text) != nullptr && std::strstr(piece, "macs") != nullptr &&
