@@ -5,7 +5,9 @@ set -u
 selvarctl=$1
 "$(dirname "$0")/lay_out.sh" || exit 1
 
-section() { printf '\n\033[1m## %s\033[0m\n' "$1"; }
+bold="" plain=""
+if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
+section() { printf '\n%s## %s%s\n' "$bold" "$1" "$plain"; }
 run() {
     printf '\n$ selvarctl %s\n' "$*"
     "$selvarctl" "$@" 2>&1
