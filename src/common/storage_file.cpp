@@ -9,6 +9,40 @@
 #include <unistd.h>
 
 namespace selvar {
+namespace {
+
+constexpr std::size_t kStorageBlockSize = 8192;
+constexpr int kLargestPiece = 511;
+
+class StorageScanner {
+public:
+    // Opens the storage file for one scan; pieces of at most `limit`
+    // characters (limit <= kLargestPiece).
+    explicit StorageScanner(int limit);
+    ~StorageScanner();
+    StorageScanner(const StorageScanner &) = delete;
+    StorageScanner &operator=(const StorageScanner &) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+
+    // The next piece, in file order, whose visible text contains `anchor`,
+    // copied NUL-terminated into `piece` (limit + 1 bytes). False at end of
+    // file or on a read error.
+    bool next_piece_with(const char *anchor, std::size_t anchor_length, char *piece);
+
+private:
+    std::size_t piece_start_of(std::size_t position) const;
+    bool piece_end_of(std::size_t start, std::size_t &end) const;
+    void read_more();
+
+    int fd_ = -1;
+    std::size_t limit_;
+    bool at_end_ = false;
+    std::size_t begin_ = 0;        // start of the first piece still needed
+    std::size_t search_from_ = 0;  // where the anchor search resumes
+    std::size_t end_ = 0;          // end of the bytes read
+    char block_[kStorageBlockSize];
+};
 
 StorageScanner::StorageScanner(int limit) : limit_(static_cast<std::size_t>(limit)) {
     // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it has no
@@ -27,8 +61,8 @@ StorageScanner::~StorageScanner() {
 }
 
 // Keeps the bytes from begin_ on and appends what the file has next.
-bool StorageScanner::read_more() {
-    if (at_end_) return false;
+void StorageScanner::read_more() {
+    if (at_end_) return;
     std::memmove(block_, block_ + begin_, end_ - begin_);
     end_ -= begin_;
     search_from_ -= begin_;
@@ -36,10 +70,9 @@ bool StorageScanner::read_more() {
     const ssize_t got = read(fd_, block_ + end_, sizeof block_ - end_);
     if (got <= 0) {  // end of file, or an error, which ends the scan as it ends fgets
         at_end_ = true;
-        return false;
+        return;
     }
     end_ += static_cast<std::size_t>(got);
-    return true;
 }
 
 // Pieces begin after a line end and every `limit` characters along a line;
@@ -69,20 +102,8 @@ bool StorageScanner::piece_end_of(std::size_t start, std::size_t &end) const {
     return false;
 }
 
-bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
-                       void *context) {
-    StorageScanner scanner(limit);
-    if (!scanner.is_open()) return false;
-    const std::size_t anchor_length = std::strlen(anchor);
-    char piece[kLargestPiece + 1];
-    while (scanner.next_piece_with(anchor, anchor_length, piece)) {
-        if (accept(piece, context)) return true;
-    }
-    return false;
-}
-
 bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_length, char *piece) {
-    if (fd_ < 0 || anchor_length == 0) return false;
+    if (anchor_length == 0) return false;
     for (;;) {
         const void *hit = memmem(block_ + search_from_, end_ - search_from_, anchor, anchor_length);
         if (hit == nullptr) {
@@ -115,6 +136,20 @@ bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_leng
             return true;
         }
     }
+}
+
+}  // namespace
+
+bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
+                       void *context) {
+    StorageScanner scanner(limit);
+    if (!scanner.is_open()) return false;
+    const std::size_t anchor_length = std::strlen(anchor);
+    char piece[kLargestPiece + 1];
+    while (scanner.next_piece_with(anchor, anchor_length, piece)) {
+        if (accept(piece, context)) return true;
+    }
+    return false;
 }
 
 }  // namespace selvar

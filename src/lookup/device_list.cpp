@@ -1,5 +1,4 @@
-#include "device_list.h"
-
+#include "../common/handles.h"
 #include "../common/text.h"
 #include "../platform/agent.h"
 #include "selvar.h"
@@ -7,7 +6,10 @@
 #include <cstring>
 
 namespace selvar {
+namespace {
 
+// The parsed device list, or null when the agent fails or its text does
+// not parse. The agent's text is freed before this returns.
 JsonTree fetch_device_list() {
     char *text = nullptr;
     const int status = vx_box_get_devices(0, &text);
@@ -16,22 +18,18 @@ JsonTree fetch_device_list() {
     return JsonTree(cJSON_Parse(text));
 }
 
-namespace {
-
 // What cJSON_IsString tests (and that there is text), without a call into
 // cJSON for it.
 bool is_text(const cJSON *item) {
     return item != nullptr && (item->type & 0xFF) == cJSON_String && item->valuestring != nullptr;
 }
 
-}  // namespace
-
+// The text of member `key` of `object`, or null when it is missing or not
+// a JSON string: a value without text is treated as absent.
 const char *string_member(const cJSON *object, const char *key) {
     const cJSON *member = cJSON_GetObjectItem(object, key);
     return is_text(member) ? member->valuestring : nullptr;
 }
-
-namespace {
 
 // Whether a member name equals `lower` (small ASCII letters) whatever the
 // case of its letters: what cJSON_GetObjectItem compares for these names,
