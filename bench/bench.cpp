@@ -33,14 +33,14 @@ constexpr int kListForStorageCases = 100;
 
 const std::string *current_list = nullptr;
 
-const std::string &list_of(int devices, bool with_attributes = true) {
-    static std::map<std::pair<int, bool>, std::string> lists;
-    std::string &list = lists[{devices, with_attributes}];
-    if (list.empty()) list = bench::device_list(devices, with_attributes);
+const std::string &list_of(int devices) {
+    static std::map<int, std::string> lists;
+    std::string &list = lists[devices];
+    if (list.empty()) list = bench::device_list(devices);
     return list;
 }
 
-void use_list(int devices, bool with_attributes = true) { current_list = &list_of(devices, with_attributes); }
+void use_list(int devices) { current_list = &list_of(devices); }
 
 void use_storage(int lines) {
     static int written = -1;

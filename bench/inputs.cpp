@@ -26,16 +26,14 @@ std::string storage_mac_of(int index) {
 
 std::string storage_id_of(int index) { return "s" + std::to_string(100000 + index) + "-7f3a9c"; }
 
-std::string device_list(int devices, bool with_attributes) {
+std::string device_list(int devices) {
     std::string list = "[";
     for (int i = 0; i < devices; ++i) {
         const std::string n = std::to_string(i);
         if (i > 0) list += ",";
         list += "{\"did\":\"d" + n + "-4e1b77c2a9\",";
-        if (with_attributes) {
-            list += "\"display_name\":\"Device " + n + "\",\"device_ok\":\"Android 14\",\"device_type\":\"Phone\","
-                    "\"device_manufacturer\":\"Samsung\",\"device_os_version\":\"Galaxy S" + std::to_string(i % 24) + "\",";
-        }
+        list += "\"display_name\":\"Device " + n + "\",\"device_ok\":\"Android 14\",\"device_type\":\"Phone\","
+                "\"device_manufacturer\":\"Samsung\",\"device_os_version\":\"Galaxy S" + std::to_string(i % 24) + "\",";
         list += "\"first_seen\":" + std::to_string(1766000000 + i) + ",\"last_seen\":" + std::to_string(1766300000 + i) +
                 ",\"ip\":\"10.0." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250) + "\","
                 "\"hostname\":\"host-" + n + "\",\"risk_score\":" + std::to_string(i % 100) + ",\"is_blocked\":false,"

@@ -11,7 +11,7 @@ std::string mac_of(int index);
 // A device list of `devices` records, each with two or three "macs", the
 // members the lookups read and a dozen others. Device `devices - 1` is the
 // last one in the list.
-std::string device_list(int devices, bool with_attributes = true);
+std::string device_list(int devices);
 
 // A storage file of about `lines` lines for devices 0.. in the layout the
 // library reads; the last device's id line and attribute lines come last.
