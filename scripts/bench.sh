@@ -7,11 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 [ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host bench
-mkdir -p build
-cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSELVAR_BUILD_BENCHMARKS=ON \
-    -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF >build/bench.configure.log 2>&1 ||
-    { cat build/bench.configure.log; exit 1; }
-cmake --build build/bench -j"$(nproc)" >build/bench.build.log 2>&1 || { tail -40 build/bench.build.log; exit 1; }
+source scripts/build_tree.sh
+build_tree build/bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DSELVAR_BUILD_BENCHMARKS=ON \
+    -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF
 # Repetitions in random order, so that a drift of the machine falls on cases
 # and floors alike; the ratios use the medians.
 exec scripts/isolated.sh --keep "$root" build/bench/bench/selvar_bench --benchmark_repetitions=5 \

@@ -7,8 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 [ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host
-mkdir -p build
-cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DSELVAR_BUILD_BENCHMARKS=OFF >build/demo.configure.log 2>&1 || { cat build/demo.configure.log; exit 1; }
-cmake --build build/demo -j"$(nproc)" >build/demo.build.log 2>&1 || { tail -40 build/demo.build.log; exit 1; }
+source scripts/build_tree.sh
+build_tree build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DSELVAR_BUILD_BENCHMARKS=OFF
 exec scripts/isolated.sh --keep "$root" examples/tour.sh "$root/build/demo/tools/selvarctl"

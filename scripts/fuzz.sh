@@ -12,12 +12,10 @@ shift || true
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(device_list storage_file lease_link)
 
-mkdir -p build
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_BUILD_FUZZERS=ON \
+source scripts/build_tree.sh
+CC=clang CXX=clang++ build_tree build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_BUILD_FUZZERS=ON \
     -DSELVAR_SANITIZE=address,undefined -DBUILD_TESTING=OFF -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF \
-    -DSELVAR_BUILD_BENCHMARKS=OFF -DSELVAR_WARNINGS_AS_ERRORS=ON >build/fuzz.configure.log 2>&1 ||
-    { cat build/fuzz.configure.log; exit 1; }
-cmake --build build/fuzz -j"$(nproc)" >build/fuzz.build.log 2>&1 || { tail -40 build/fuzz.build.log; exit 1; }
+    -DSELVAR_BUILD_BENCHMARKS=OFF -DSELVAR_WARNINGS_AS_ERRORS=ON
 
 status=0
 for target in "${targets[@]}"; do

@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+source scripts/build_tree.sh
 jobs=$(nproc)
 
 mkdir -p build
@@ -26,9 +27,7 @@ build_and_test() {
     local dir=$1
     shift
     rm -f "$dir.ctest.log"
-    cmake -S "$root" -B "$dir" -DSELVAR_WARNINGS_AS_ERRORS=ON "$@" >"$dir.configure.log" 2>&1 ||
-        { cat "$dir.configure.log"; return 1; }
-    cmake --build "$dir" -j"$jobs" >"$dir.build.log" 2>&1 || { tail -50 "$dir.build.log"; return 1; }
+    build_tree "$dir" -DSELVAR_WARNINGS_AS_ERRORS=ON "$@" || return 1
     (cd "$dir" && ctest -j"$jobs" --output-on-failure) | tee "$dir.ctest.log"
     return "${PIPESTATUS[0]}"
 }
