@@ -55,6 +55,20 @@ expect_out_has() {
     fi
 }
 
+# expect_err_has TEXT -- ARGS...: standard error holds TEXT (grep -F),
+# whatever the exit status and standard output.
+expect_err_has() {
+    local want=$1
+    shift 2
+    "${selvarctl[@]}" "$@" >/dev/null 2>/tmp/stderr
+    if grep -qF -- "$want" /tmp/stderr; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL: selvarctl $*: stderr $(printf %q "$(cat /tmp/stderr)") lacks $(printf %q "$want")"
+    fi
+}
+
 fresh_router
 
 # ---- arguments
@@ -123,30 +137,20 @@ fresh_router; printf '[{"did": ' >/opt/vorlex/etc/device_list.json
 expect 1 "" "agent stand-in: /opt/vorlex/etc/device_list.json is not valid JSON; answering with no device list" -- id 3c:22:fb:10:00:01 --from list
 fresh_router; rm /tmp/devices.json
 expect_out_has 0 $'\t"mac":\t"",' -- online 0 1
-expect 0 "$("${selvarctl[@]}" online 0 1 2>/dev/null)"$'\n' "device-table stand-in: cannot read /tmp/devices.json: No such file or directory" -- online 0 1
+expect_err_has "device-table stand-in: cannot read /tmp/devices.json: No such file or directory" -- online 0 1
 fresh_router; echo '{"name": "x"}' >/tmp/devices.json
 expect_out_has 0 $'\t"ip":\t"",' -- online 0 1
-"${selvarctl[@]}" online 0 1 2>/tmp/stderr >/dev/null
-grep -qF "device-table stand-in: /tmp/devices.json is not a JSON array of devices; no device is known" /tmp/stderr &&
-    passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: malformed device table: $(cat /tmp/stderr)"; }
+expect_err_has "device-table stand-in: /tmp/devices.json is not a JSON array of devices; no device is known" -- online 0 1
 fresh_router
-"${selvarctl[@]}" online 40 1 2>/tmp/stderr >/dev/null
-grep -qF "device-table stand-in: device 40 is not in the table" /tmp/stderr &&
-    passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: unknown device: $(cat /tmp/stderr)"; }
+expect_err_has "device-table stand-in: device 40 is not in the table" -- online 40 1
 fresh_router; rm /tmp/ac_mac_list
 expect_out_has 0 $'\t"traffic_blocked":\t0' -- report 00:d9:d1:40:00:04
-"${selvarctl[@]}" report 00:d9:d1:40:00:04 2>/tmp/stderr >/dev/null
-grep -qF "access-control stand-in: cannot read /tmp/ac_mac_list: No such file or directory" /tmp/stderr &&
-    passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: missing access list: $(cat /tmp/stderr)"; }
+expect_err_has "access-control stand-in: cannot read /tmp/ac_mac_list: No such file or directory" -- report 00:d9:d1:40:00:04
 fresh_router; printf 'garbage\n00:d9:d1:40:00:04 blocked\n' >/tmp/ac_mac_list
 expect_out_has 0 $'\t"traffic_blocked":\t1' -- report 00:d9:d1:40:00:04
-"${selvarctl[@]}" report 00:d9:d1:40:00:04 2>/tmp/stderr >/dev/null
-grep -qF 'access-control stand-in: /tmp/ac_mac_list line 1 is not "MAC allowed|blocked"; skipped' /tmp/stderr &&
-    passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: malformed access list: $(cat /tmp/stderr)"; }
+expect_err_has 'access-control stand-in: /tmp/ac_mac_list line 1 is not "MAC allowed|blocked"; skipped' -- report 00:d9:d1:40:00:04
 fresh_router; rm -r /opt/vorlex/log
-"${selvarctl[@]}" report 00:d9:d1:40:00:04 2>/tmp/stderr >/dev/null
-grep -qF "agent stand-in: cannot append to /opt/vorlex/log/received.log" /tmp/stderr &&
-    passes=$((passes + 1)) || { failures=$((failures + 1)); echo "FAIL: missing log folder: $(cat /tmp/stderr)"; }
+expect_err_has "agent stand-in: cannot append to /opt/vorlex/log/received.log" -- report 00:d9:d1:40:00:04
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
