@@ -101,7 +101,7 @@ int vx_box_get_devices(int scope, char **devices) {
     recording::record(s, "vx_box_get_devices(" + std::to_string(scope) + ", " +
                              (devices != nullptr && *devices == nullptr ? "null" : "set") + ")");
     if (devices != nullptr && s.has_list) {
-        // The list may hold NUL bytes on purpose: copy all of it.
+        // Heap text, as the agent hands it out: the library frees it.
         *devices = static_cast<char *>(std::malloc(s.list.size() + 1));
         if (*devices != nullptr) std::memcpy(*devices, s.list.c_str(), s.list.size() + 1);
     }
