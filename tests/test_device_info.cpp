@@ -125,9 +125,17 @@ TEST_F(DeviceInfo, IdFromTheStorageFileIsCutTo127Characters) {
     expect_sent(kMac, "Phone", 1, document(id.substr(0, 127), "Phone", 0));
 }
 
-TEST_F(DeviceInfo, NullMacFindsNothingAndNeverReachesTheAccessControl) {
+// The access list is loaded as for any report; only the query about a
+// null MAC is never made.
+TEST_F(DeviceInfo, NullMacFindsNothingAndLoadsTheListWithoutAskingIt) {
     recording::set_device_list(0, kList);
     expect_sent(nullptr, nullptr, -1, document("", "", 0));
+    EXPECT_EQ(recording::calls(), (std::vector<std::string>{"load_ac_mac_list()", "vx_box_set_device_info"}));
+}
+
+TEST_F(DeviceInfo, NullMacWithAnExplicitStateNeverReachesTheAccessControl) {
+    recording::set_device_list(0, kList);
+    expect_sent(nullptr, nullptr, 0, document("", "", 1));
     EXPECT_EQ(recording::calls(), std::vector<std::string>{"vx_box_set_device_info"});
 }
 

@@ -2,6 +2,8 @@
 
 #include "../platform/agent.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <string.h>  // memmem
@@ -11,37 +13,43 @@
 namespace selvar {
 namespace {
 
+// The block lives on the heap, one allocation a scan: router daemons call
+// us from threads with stacks as small as 16 KiB.
 constexpr std::size_t kStorageBlockSize = 8192;
-constexpr int kLargestPiece = 511;
 
 class StorageScanner {
 public:
     // Opens the storage file for one scan; pieces of at most `limit`
-    // characters (limit <= kLargestPiece).
+    // characters (limit < kStorageBlockSize / 2).
     explicit StorageScanner(int limit);
     ~StorageScanner();
     StorageScanner(const StorageScanner &) = delete;
     StorageScanner &operator=(const StorageScanner &) = delete;
 
-    bool is_open() const { return fd_ >= 0; }
+    bool is_ready() const { return fd_ >= 0 && block_ != nullptr; }
 
     // The next piece, in file order, whose visible text contains `anchor`,
-    // copied NUL-terminated into `piece` (limit + 1 bytes). False at end of
-    // file or on a read error.
-    bool next_piece_with(const char *anchor, std::size_t anchor_length, char *piece);
+    // NUL-terminated in place; it stays valid until the next call. Null at
+    // end of file or after a read error.
+    const char *next_piece_with(const char *anchor, std::size_t anchor_length);
 
 private:
     std::size_t piece_start_of(std::size_t position) const;
     bool piece_end_of(std::size_t start, std::size_t &end) const;
     void read_more();
+    const char *terminate_piece(std::size_t start, std::size_t end);
+    void restore_terminated_byte();
 
     int fd_ = -1;
     std::size_t limit_;
     bool at_end_ = false;
+    bool read_failed_ = false;
     std::size_t begin_ = 0;        // start of the first piece still needed
     std::size_t search_from_ = 0;  // where the anchor search resumes
     std::size_t end_ = 0;          // end of the bytes read
-    char block_[kStorageBlockSize];
+    std::size_t terminated_at_ = 0;
+    char terminated_byte_ = '\0';  // what the piece's terminator covers
+    char *block_ = nullptr;        // kStorageBlockSize bytes and a terminator
 };
 
 StorageScanner::StorageScanner(int limit) : limit_(static_cast<std::size_t>(limit)) {
@@ -53,23 +61,34 @@ StorageScanner::StorageScanner(int limit) : limit_(static_cast<std::size_t>(limi
     if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd_);
         fd_ = -1;
+        return;
     }
+    // No memory counts as a file that can't be read.
+    block_ = static_cast<char *>(std::malloc(kStorageBlockSize + 1));
 }
 
 StorageScanner::~StorageScanner() {
+    std::free(block_);
     if (fd_ >= 0) close(fd_);
 }
 
-// Keeps the bytes from begin_ on and appends what the file has next.
+// Keeps the bytes from begin_ on and appends what the file has next. A
+// signal interrupting the read is no end of file: the read is tried again,
+// and a regular file always makes progress. Any other error ends the scan,
+// and whatever piece it cut short is never examined.
 void StorageScanner::read_more() {
     if (at_end_) return;
     std::memmove(block_, block_ + begin_, end_ - begin_);
     end_ -= begin_;
     search_from_ -= begin_;
     begin_ = 0;
-    const ssize_t got = read(fd_, block_ + end_, sizeof block_ - end_);
-    if (got <= 0) {  // end of file, or an error, which ends the scan as it ends fgets
+    ssize_t got;
+    do {
+        got = read(fd_, block_ + end_, kStorageBlockSize - end_);
+    } while (got < 0 && errno == EINTR);
+    if (got <= 0) {
         at_end_ = true;
+        read_failed_ = got < 0;
         return;
     }
     end_ += static_cast<std::size_t>(got);
@@ -86,7 +105,8 @@ std::size_t StorageScanner::piece_start_of(std::size_t position) const {
     return start;
 }
 
-// False when the piece runs past the bytes read and the file goes on.
+// False when the piece runs past the bytes read and the file goes on, or
+// when a read error cut it short.
 bool StorageScanner::piece_end_of(std::size_t start, std::size_t &end) const {
     const std::size_t longest = start + limit_;
     const std::size_t available = (longest < end_ ? longest : end_) - start;
@@ -95,19 +115,33 @@ bool StorageScanner::piece_end_of(std::size_t start, std::size_t &end) const {
         end = static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1;
         return true;
     }
-    if (longest <= end_ || at_end_) {
+    if (longest <= end_ || (at_end_ && !read_failed_)) {
         end = longest <= end_ ? longest : end_;
         return true;
     }
     return false;
 }
 
-bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_length, char *piece) {
-    if (anchor_length == 0) return false;
+// A piece is cut out of the block without a copy: its end is overwritten
+// with a NUL, and the byte is put back before the block is touched again.
+const char *StorageScanner::terminate_piece(std::size_t start, std::size_t end) {
+    terminated_at_ = end;
+    terminated_byte_ = block_[end];
+    block_[end] = '\0';
+    return block_ + start;
+}
+
+void StorageScanner::restore_terminated_byte() {
+    block_[terminated_at_] = terminated_byte_;
+}
+
+const char *StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_length) {
+    restore_terminated_byte();
+    if (anchor_length == 0) return nullptr;
     for (;;) {
         const void *hit = memmem(block_ + search_from_, end_ - search_from_, anchor, anchor_length);
         if (hit == nullptr) {
-            if (at_end_) return false;
+            if (at_end_) return nullptr;
             // The anchor may begin in the last anchor_length - 1 bytes and
             // go on in what comes next: keep the piece those bytes are in.
             const std::size_t tail = end_ - search_from_ < anchor_length ? search_from_ : end_ - (anchor_length - 1);
@@ -120,6 +154,7 @@ bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_leng
         const std::size_t start = piece_start_of(position);
         std::size_t end;
         if (!piece_end_of(start, end)) {
+            if (at_end_) return nullptr;  // cut short by a read error
             begin_ = start;
             search_from_ = position;
             read_more();
@@ -130,11 +165,7 @@ bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_leng
         // Later hits in this piece lie no earlier in its visible text.
         begin_ = end;
         search_from_ = end;
-        if (position + anchor_length <= visible) {
-            std::memcpy(piece, block_ + start, visible - start);
-            piece[visible - start] = '\0';
-            return true;
-        }
+        if (position + anchor_length <= visible) return terminate_piece(start, visible);
     }
 }
 
@@ -143,10 +174,9 @@ bool StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_leng
 bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
                        void *context) {
     StorageScanner scanner(limit);
-    if (!scanner.is_open()) return false;
+    if (!scanner.is_ready()) return false;
     const std::size_t anchor_length = std::strlen(anchor);
-    char piece[kLargestPiece + 1];
-    while (scanner.next_piece_with(anchor, anchor_length, piece)) {
+    while (const char *piece = scanner.next_piece_with(anchor, anchor_length)) {
         if (accept(piece, context)) return true;
     }
     return false;

@@ -29,6 +29,13 @@ bool read_id_line(const char *piece, void *context) {
            std::sscanf(piece, "/%*[^/]/%511[^/]", scan.id) == 1;
 }
 
+// The first id line's id into scan.id; false when the file has none.
+bool scan_for_id(const unsigned char *octets, IdScan &scan) {
+    format_mac(octets, scan.mac_text);
+    // Every id line carries the MAC text: it is what the scan looks for.
+    return scan_storage_file(kIdPieceSize - 1, scan.mac_text, read_id_line, &scan);
+}
+
 }  // namespace
 }  // namespace selvar
 
@@ -37,9 +44,7 @@ using namespace selvar;
 extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst) {
     if (mac == nullptr || dst == nullptr) return 0;
     IdScan scan;
-    format_mac(mac, scan.mac_text);
-    // Every id line carries the MAC text: it is what the scan looks for.
-    if (!scan_storage_file(kIdPieceSize - 1, scan.mac_text, read_id_line, &scan)) return 0;
+    if (!scan_for_id(mac, scan)) return 0;
     // sscanf fills at least one character, so a found id is never empty.
     std::memcpy(dst, scan.id, std::strlen(scan.id) + 1);
     return 1;
@@ -50,9 +55,8 @@ extern "C" int get_device_id_from_vxcloud(const char *mac, char *dst, int len) {
     if (get_device_info_from_vxApi(mac, dst, len, "did") == 1) return 0;
     unsigned char octets[6];
     if (!parse_mac(mac, octets)) return 0;
-    // The storage scan writes up to 512 bytes; the caller's buffer may be
-    // smaller, so scan into our own and cut to `len`.
-    char id[kIdPieceSize];
-    if (get_device_id_from_vxStorage(octets, id) == 1) copy_bounded(dst, len, id);
+    // The scan holds up to 512 bytes; the caller's buffer may be smaller.
+    IdScan scan;
+    if (scan_for_id(octets, scan)) copy_bounded(dst, len, scan.id);
     return 0;
 }

@@ -11,11 +11,12 @@ namespace selvar {
 namespace {
 
 // The access control answers 1 for allowed and 0 for blocked; an answer it
-// does not give for a known device leaves the traffic unblocked.
+// does not give for a known device leaves the traffic unblocked. The list is
+// loaded in any case; only a null MAC is never asked about.
 int traffic_blocked(const char *mac, int allowed) {
     if (allowed != -1) return allowed ^ 1;
-    if (mac == nullptr) return 0;
     load_ac_mac_list();
+    if (mac == nullptr) return 0;
     return get_mac_status(mac) == 0 ? 1 : 0;
 }
 

@@ -1,10 +1,12 @@
 // Whether the router firmware is the agent's source of device state: the
 // agent's lease-program link then points to "vxleases-ov".
+#include "../common/handles.h"
 #include "../platform/agent.h"
 #include "selvar.h"
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,28 +14,29 @@
 namespace selvar {
 namespace {
 
-// Linux keeps a link target within PATH_MAX, so a fixed buffer holds any
-// of them; the size lstat reports never drives an allocation.
-constexpr int kTargetSize = PATH_MAX;
+// Linux keeps a link target within PATH_MAX, so this holds any of them.
+// It lives on the heap (daemon threads may have 16 KiB stacks), and the size
+// lstat reports never drives the allocation.
+constexpr std::size_t kTargetSize = PATH_MAX;
 
-// The link's target text, terminated at what readlink returned and never
-// past the size lstat reported. A path that is no link has the empty text.
-void read_link_target(const char *path, const struct stat &status, char (&target)[kTargetSize]) {
-    target[0] = '\0';
-    if (!S_ISLNK(status.st_mode) || status.st_size < 0) return;
-    const ssize_t capacity = kTargetSize - 1;
-    const ssize_t reported = status.st_size < capacity ? static_cast<ssize_t>(status.st_size) : capacity;
-    const ssize_t limit = reported < capacity ? reported + 1 : capacity;
-    const ssize_t got = readlink(path, target, static_cast<std::size_t>(limit));
-    const ssize_t end = got < 0 ? 0 : (got < reported ? got : reported);
-    target[end] = '\0';
+// The link's target text, whole, as readlink gives it. lstat's size only
+// says whether the path is a link: the agent may replace the link between
+// the two calls, and then the text read is the one that counts; cutting it
+// at the old size could turn "vxleases-ov.bak" into "vxleases-ov". A path
+// that is no link has the empty text. Null when no buffer can be had.
+HeapText read_link_target(const char *path, const struct stat &status) {
+    HeapText target(static_cast<char *>(std::malloc(kTargetSize)));
+    if (!target) return nullptr;
+    const ssize_t got = S_ISLNK(status.st_mode) ? readlink(path, target.get(), kTargetSize - 1) : 0;
+    target.get()[got < 0 ? 0 : got] = '\0';
+    return target;
 }
 
 int check_lease_link(const char *path) {
     struct stat status;
     if (lstat(path, &status) != 0) return 0;
-    char target[kTargetSize];
-    read_link_target(path, status, target);
+    const HeapText read = read_link_target(path, status);
+    const char *target = read ? read.get() : "";  // no memory: no target text
     std::printf("---> '%s' points to '%s'\n", path, target);
     // A relative target is resolved against the current directory; the
     // result only feeds the diagnostic line.

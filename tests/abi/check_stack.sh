@@ -1,0 +1,63 @@
+#!/bin/sh
+# The library's stack frames, as gcc's -fstack-usage measured them, against
+# their budgets. Router daemons call us from threads with 16 KiB stacks,
+# and the C library's printf and sscanf need most of that; our own frames on
+# the deepest chain (device-info report -> name lookup -> storage reader ->
+# id lookup -> storage scan -> line test) must stay within 4 KiB.
+#
+#   check_stack.sh OBJECT_DIR     (the .su files beside the library's objects)
+set -eu
+dir=$1
+
+# name-in-the-signature budget-in-bytes; the deepest chain, caller first.
+# Frames the compiler inlined are part of their caller's.
+chain="
+update_device_info_to_selvar_portal( 512
+get_device_name_from_vxcloud( 256
+look_up_attribute( 256
+read_stored_attribute( 704
+get_device_id_from_vxcloud( 704
+scan_for_id( 256
+scan_storage_file( 512
+next_piece_with( 256
+read_more( 256
+read_id_line( 256
+"
+# Frames elsewhere that need more than the default.
+others="
+get_device_id_from_vxStorage( 704
+check_lease_link( 512
+selvar_source_of_truth_is_orvanta( 512
+selvar_set_online_status( 320
+"
+default_budget=256
+chain_limit=4096
+
+files=$(find "$dir" -name '*.su')
+[ -n "$files" ] || { echo "no .su files under $dir: build with -fstack-usage" >&2; exit 1; }
+
+# shellcheck disable=SC2086
+cat $files | awk -F'\t' -v chain="$chain" -v others="$others" -v fallback="$default_budget" \
+    -v limit="$chain_limit" '
+function load(table, kind,   lines, n, i, f) {
+    n = split(table, lines, "\n")
+    for (i = 1; i <= n; i++) {
+        if (split(lines[i], f, " ") != 2) continue
+        names[++count] = f[1]; budget[f[1]] = f[2]; on_chain[f[1]] = kind == "chain"
+    }
+}
+BEGIN { load(chain, "chain"); load(others, "other") }
+{
+    frame = $2 + 0; signature = $1; sub(/^[^:]*:[0-9]+:[0-9]+:/, "", signature)
+    allowed = fallback; which = ""
+    for (i = 1; i <= count; i++) if (index(signature, names[i])) { allowed = budget[names[i]]; which = names[i] }
+    if ($3 ~ /dynamic/ && $3 !~ /bounded/) { printf "unbounded frame: %s\n", signature; bad = 1 }
+    if (frame > allowed) { printf "over budget: %s uses %d bytes, budget %d\n", signature, frame, allowed; bad = 1 }
+    if (which != "" && on_chain[which] && frame > measured[which]) measured[which] = frame
+}
+END {
+    for (i = 1; i <= count; i++) if (on_chain[names[i]]) { planned += budget[names[i]]; used += measured[names[i]] }
+    printf "deepest chain: %d bytes measured, %d budgeted, limit %d\n", used, planned, limit
+    if (planned > limit) { print "the chain budgets exceed the limit"; bad = 1 }
+    exit bad
+}'
