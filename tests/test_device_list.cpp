@@ -185,4 +185,105 @@ TEST_F(DeviceList, EveryCallFetchesTheListAfresh) {
     EXPECT_EQ(recording::calls().size(), 2u);
 }
 
+// ---- A MAC the text can't list is answered without a parse ---------------
+
+struct TextCase {
+    const char *what;
+    const char *mac;
+    std::string text;
+    const char *did;  // the answer: the "did" of the record found, or null
+    bool parses;      // whether the text must be parsed to know it
+};
+SANDBOX_PRINTS_AS_ITS_NAME(TextCase)
+
+class ListText : public DeviceList, public ::testing::WithParamInterface<TextCase> {};
+
+std::string record(const std::string &did, const std::string &mac_json) {
+    return R"({"did": ")" + did + R"(", "macs": [{"mac": )" + mac_json + "}]}";
+}
+
+// The answer is that of parsing and walking, whether or not the text is
+// parsed; a parse (seen as cJSON's first allocation) happens exactly when
+// the text could list the MAC.
+TEST_P(ListText, AnswersAsParsingAndWalkingWould) {
+    const TextCase &c = GetParam();
+    recording::set_device_list(0, c.text.c_str());
+    char dst[16];
+    std::memset(dst, kUntouched, sizeof dst);
+    EXPECT_EQ(get_device_info_from_vxApi(c.mac, dst, sizeof dst, "did"), c.did != nullptr ? 1 : 0);
+    if (c.did != nullptr)
+        EXPECT_STREQ(dst, c.did);
+    else
+        EXPECT_EQ(std::string(dst, sizeof dst), std::string(sizeof dst, kUntouched));
+    EXPECT_EQ(recording::calls(), std::vector<std::string>{"vx_box_get_devices(0, null)"});
+
+    sandbox::FailingAllocator no_memory(0);
+    get_device_info_from_vxApi(c.mac, dst, sizeof dst, "did");
+    EXPECT_EQ(sandbox::FailingAllocator::refused(), c.parses);
+}
+
+const char kMac[] = "aa:bb:cc:dd:ee:01";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ListText,
+    ::testing::Values(
+        TextCase{"plain_mac", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]", "id-1", true},
+        TextCase{"absent_mac", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:02")") + "]", nullptr, false},
+        TextCase{"mac_in_capitals_is_another_text", kMac, "[" + record("id-1", R"("AA:BB:CC:DD:EE:01")") + "]",
+                 nullptr, false},
+        TextCase{"mac_only_in_another_member", kMac,
+                 R"([{"did": "id-1", "display_name": "aa:bb:cc:dd:ee:01", "macs": []}])", nullptr, true},
+        TextCase{"mac_inside_a_longer_string", kMac, "[" + record("id-1", R"("xaa:bb:cc:dd:ee:01")") + "]",
+                 nullptr, false},
+        TextCase{"digit_written_as_an_escape", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:\u00301")") + "]",
+                 "id-1", true},
+        TextCase{"colons_written_as_escapes", kMac,
+                 "[" + record("id-1", R"("aa\u003abb\u003Acc:dd:ee:01")") + "]", "id-1", true},
+        TextCase{"escaped_nul_ends_the_string_after_the_mac", kMac,
+                 "[" + record("id-1", R"("aa:bb:cc:dd:ee:01\u0000tail")") + "]", "id-1", true},
+        TextCase{"escaped_nul_ends_the_string_before_the_end_of_the_mac", kMac,
+                 "[" + record("id-1", R"("aa:bb:cc:dd\u0000:ee:01")") + "]", nullptr, false},
+        TextCase{"escape_elsewhere_decodes_to_other_text", kMac,
+                 R"([{"did": "id-1", "display_name": "say \"hi\"", "macs": [{"mac": "aa:bb:cc:dd:ee:02"}]}])", nullptr,
+                 false},
+        TextCase{"plain_mac_among_escapes", kMac,
+                 R"([{"did": "id-1", "display_name": "say \"hi\"", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
+                 "id-1", true},
+        TextCase{"quote_in_the_mac_argument", "a\"b", "[" + record("id-1", R"("a\"b")") + "]", "id-1", true},
+        TextCase{"quote_in_the_mac_argument_and_no_escape", "a\"b", R"([{"did": "id-1", "macs": [{"mac": "a"}]}])",
+                 nullptr, false},
+        TextCase{"backslash_in_the_mac_argument", "a\\b", "[" + record("id-1", R"("a\\b")") + "]", "id-1", true},
+        TextCase{"slash_written_as_an_escape", "a/b", "[" + record("id-1", R"("a\/b")") + "]", "id-1", true},
+        TextCase{"control_character_in_the_mac", "a\nb", "[" + record("id-1", R"("a\nb")") + "]", "id-1", true},
+        TextCase{"beyond_ascii_written_as_an_escape", "\xc3\xa9", "[" + record("id-1", R"("\u00e9")") + "]", "id-1",
+                 true},
+        TextCase{"beyond_ascii_cannot_be_an_ascii_mac", kMac, "[" + record("id-1", R"("aa:bb:\u00e9")") + "]",
+                 nullptr, false},
+        TextCase{"surrogate_pair", "\xf0\x9f\x98\x80", "[" + record("id-1", R"("\ud83d\ude00")") + "]", "id-1",
+                 true},
+        TextCase{"trailing_text_after_the_list_is_not_read", kMac,
+                 "[" + record("id-1", R"("aa:bb:cc:dd:ee:02")") + "] " + record("id-2", R"("aa:bb:cc:dd:ee:01")"),
+                 nullptr, true},
+        TextCase{"list_before_trailing_text_is_read", kMac,
+                 "[" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "] trailing \\ text", "id-1", true},
+        TextCase{"invalid_document_listing_the_mac", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + ",]",
+                 nullptr, true},
+        TextCase{"escape_with_a_digit_that_is_not_hex_ends_the_string", kMac,
+                 "[" + record("id-1", R"("aa:bb:cc:dd:ee:01\u00)tail")") + "]", "id-1", true},
+        TextCase{"invalid_escape", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:0\x31")") + "]", nullptr, false},
+        TextCase{"unterminated_escaped_string", kMac, R"([{"did": "id-1", "macs": [{"mac": "aa:bb:cc:dd:ee:\u0030)",
+                 nullptr, false},
+        TextCase{"empty_mac_argument", "", "[" + record("id-1", R"("")") + "]", "id-1", true}),
+    [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.what); });
+
+// The text ends at its first NUL, as cJSON_Parse reads it: a MAC after it
+// is not in the list.
+TEST_F(DeviceList, TextEndsAtItsFirstNul) {
+    const std::string text = "[" + record("id-1", R"("aa:bb:cc:dd:ee:02")") + "]" + std::string(1, '\0') +
+                             record("id-2", R"("aa:bb:cc:dd:ee:01")");
+    recording::set_device_list(0, text.c_str());
+    char dst[16] = "";
+    EXPECT_EQ(get_device_info_from_vxApi(kMac, dst, sizeof dst, "did"), 0);
+}
+
 }  // namespace

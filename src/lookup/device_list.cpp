@@ -1,6 +1,7 @@
 #include "../common/handles.h"
 #include "../common/text.h"
 #include "../platform/agent.h"
+#include "mac_in_text.h"
 #include "selvar.h"
 
 #include <cstring>
@@ -8,13 +9,14 @@
 namespace selvar {
 namespace {
 
-// The parsed device list, or null when the agent fails or its text does
-// not parse. The agent's text is freed before this returns.
-JsonTree fetch_device_list() {
+// The parsed device list, or null when the agent fails, when its text does
+// not parse, or when the text can't list `mac` (no parse is needed to know
+// the answer then). The agent's text is freed before this returns.
+JsonTree fetch_device_list_for(const char *mac) {
     char *text = nullptr;
     const int status = vx_box_get_devices(0, &text);
     const HeapText owned(text);  // freed on every path, failed call included
-    if (status != 0 || text == nullptr) return nullptr;
+    if (status != 0 || text == nullptr || !text_may_list_mac(text, mac)) return nullptr;
     return JsonTree(cJSON_Parse(text));
 }
 
@@ -78,7 +80,7 @@ extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
 
 extern "C" int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key) {
     if (mac == nullptr || dst == nullptr || len <= 0 || key == nullptr) return 0;
-    const JsonTree devices = fetch_device_list();
+    const JsonTree devices = fetch_device_list_for(mac);
     const char *value = string_member(get_devJson_obj_by_mac(mac, devices.get()), key);
     if (value == nullptr) return 0;
     copy_bounded(dst, len, value);

@@ -1,0 +1,135 @@
+// The rule, for what cJSON_Parse accepts and decodes:
+// - A string written without escapes is its raw bytes between quotes, so a
+//   "mac" equal to the MAC appears as the MAC between quotes.
+// - Only a string with a backslash can decode to something else; the text's
+//   strings are found as cJSON's lexer finds them (a backslash skips the
+//   next byte), and each one that has an escape is decoded and compared.
+// - cJSON ends a string at an escaped NUL (and at a \u escape whose digits
+//   are not all hex, which it reads as 0), so the decoded text compares up
+//   to there; an escape cJSON rejects fails the whole parse, so that string
+//   can match nothing.
+// - A text that does not parse answers "not found" anyway, and text after
+//   the document is never parsed: whatever is decided there stays sound.
+#include "mac_in_text.h"
+
+#include <cstring>
+
+namespace selvar {
+namespace {
+
+bool has_byte(const char *text, unsigned char low, unsigned char high) {
+    for (; *text != '\0'; ++text) {
+        const unsigned char byte = static_cast<unsigned char>(*text);
+        if (byte >= low && byte <= high) return true;
+    }
+    return false;
+}
+
+// `mac` written without escapes, between quotes, somewhere in the text.
+// strstr stops at the text's end itself: no pass to measure it first.
+bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
+    for (const char *at = std::strstr(text, mac); at != nullptr; at = std::strstr(at + 1, mac)) {
+        if (at > text && at[-1] == '"' && at[mac_length] == '"') return true;
+        if (at[0] == '\0') return false;  // the empty MAC matches at the end
+    }
+    return false;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of "\uXXXX" at `escape`, or -1 when the string ends before
+// its four digits (cJSON rejects that). Like cJSON, a digit that is not hex
+// makes the unit 0, which ends the string.
+long utf16_unit(const char *escape, const char *end) {
+    if (end - escape < 6) return -1;
+    long unit = 0;
+    for (int i = 2; i < 6; ++i) {
+        const int digit = hex_digit(escape[i]);
+        if (digit < 0) return 0;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+char simple_escape(char letter) {
+    switch (letter) {
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    default: return '\0';  // cJSON rejects it
+    }
+}
+
+// Whether the string whose raw bytes run from `begin` to `end` (quotes
+// excluded) can decode to `mac`. `mac_has_high_bytes`: whether the MAC holds
+// bytes of 0x80 and up, the only bytes a non-ASCII \u escape decodes to.
+bool decodes_to(const char *begin, const char *end, const char *mac, bool mac_has_high_bytes) {
+    const char *wanted = mac;
+    for (const char *at = begin; at < end;) {
+        char byte = *at;
+        if (byte != '\\') {
+            ++at;
+        } else if (at[1] == 'u') {
+            const long unit = utf16_unit(at, end);
+            if (unit < 0) return false;
+            if (unit == 0) return *wanted == '\0';  // cJSON's string ends here
+            // Any other code point beyond ASCII is written as bytes of 0x80
+            // and up; no need to decode it exactly unless the MAC has them.
+            if (unit >= 0x80) return mac_has_high_bytes;
+            byte = static_cast<char>(unit);
+            at += 6;
+        } else {
+            byte = simple_escape(at[1]);
+            if (byte == '\0') return false;
+            at += 2;
+        }
+        if (*wanted != byte) return false;
+        ++wanted;
+    }
+    return *wanted == '\0';
+}
+
+// Walks the text's strings as cJSON's lexer does and decodes each one that
+// holds an escape.
+bool escaped_string_may_be(const char *text, const char *mac) {
+    const bool mac_has_high_bytes = has_byte(mac, 0x80, 0xff);
+    const char *at = std::strchr(text, '"');
+    while (at != nullptr) {
+        const char *begin = at + 1;
+        const char *end = begin;
+        bool escaped = false;
+        for (;;) {
+            end += std::strcspn(end, "\"\\");
+            if (*end != '\\') break;
+            escaped = true;
+            if (end[1] == '\0') return false;  // unterminated: cJSON fails
+            end += 2;
+        }
+        if (*end == '\0') return false;  // unterminated: cJSON fails
+        if (escaped && decodes_to(begin, end, mac, mac_has_high_bytes)) return true;
+        at = std::strchr(end + 1, '"');
+    }
+    return false;
+}
+
+}  // namespace
+
+bool text_may_list_mac(const char *text, const char *mac) {
+    // A quote or a backslash in the MAC can only be written as an escape.
+    const bool writable_plainly = std::strpbrk(mac, "\"\\") == nullptr;
+    if (writable_plainly && has_quoted(text, mac, std::strlen(mac))) return true;
+    if (std::strchr(text, '\\') == nullptr) return false;
+    return escaped_string_may_be(text, mac);
+}
+
+}  // namespace selvar
