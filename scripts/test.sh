@@ -1,7 +1,8 @@
 #!/bin/bash
 # Sets up a Debian 12 machine and runs every test: the host suite, the same
 # suite built for ARMv7-A and run under qemu-arm, the sanitizer and
-# valgrind runs, the fuzz targets for a bounded time.
+# valgrind runs, the Debian packages (native with the suite, armhf cross)
+# and lintian, the fuzz targets for a bounded time.
 #   scripts/test.sh            everything
 #   SELVAR_SKIP_DEPS=1 ...     without apt-get (all packages in place)
 #   SELVAR_FUZZ_SECONDS=N ...  fuzz each target N seconds (default 60)
@@ -12,15 +13,20 @@ source scripts/build_tree.sh
 jobs=$(nproc)
 
 mkdir -p build
-[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host arm sanitizers bench
+[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host arm sanitizers bench debian
 
 failed=()
 stage() {
-    local name=$1
+    local name=$1 started=$SECONDS
     shift
     echo
     echo "=== $name"
-    if "$@"; then echo "=== $name: passed"; else echo "=== $name: FAILED"; failed+=("$name"); fi
+    if "$@"; then
+        echo "=== $name: passed ($((SECONDS - started)) s)"
+    else
+        echo "=== $name: FAILED ($((SECONDS - started)) s)"
+        failed+=("$name")
+    fi
 }
 
 build_and_test() {
@@ -33,7 +39,7 @@ build_and_test() {
 }
 
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
-stage "ARMv7-A suite under qemu-arm" build_and_test build/arm -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+stage "ARMv7-A suite under qemu-arm" build_and_test build/arm -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/arm-linux-gnueabihf.cmake" \
     -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON
 stage "host suite with AddressSanitizer and UndefinedBehaviorSanitizer" build_and_test build/asan \
@@ -42,12 +48,19 @@ stage "host suite with ThreadSanitizer" build_and_test build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
+debian_packages() {
+    rm -f build/debian.ctest.log
+    tests/packaging/debian_builds.sh . build/debian || return 1
+    # The native build ran the whole suite: count it with the others.
+    grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" build/debian/native.log | tail -1 >build/debian.ctest.log
+}
+stage "Debian packages: native with the test suite, armhf cross, lintian" debian_packages
 stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR_FUZZ_SECONDS:-60}"
 
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/arm build/asan build/tsan build/valgrind; do
+for log in build/host build/arm build/asan build/tsan build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue

@@ -1,24 +1,18 @@
 #include "mac.h"
 
-#include <cstdio>
+#include "text.h"
 
 namespace selvar {
 
+// What "%02x:%02x:%02x:%02x:%02x:%02x" writes, without a printf call.
 void format_mac(const unsigned char *octets, char (&text)[kMacTextSize]) {
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", octets[0], octets[1],
-                  octets[2], octets[3], octets[4], octets[5]);
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 6; ++i) {
+        text[3 * i] = kDigits[octets[i] >> 4];
+        text[3 * i + 1] = kDigits[octets[i] & 0x0f];
+        text[3 * i + 2] = i < 5 ? ':' : '\0';
+    }
 }
-
-namespace {
-
-int hex_value(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 bool parse_mac(const char *text, unsigned char (&octets)[6]) {
     for (int i = 0; i < 6; ++i) {

@@ -9,6 +9,13 @@ void copy_bounded(char *dst, int size, const char *src) {
     dst[size - 1] = '\0';
 }
 
+int hex_value(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return -1;
+}
+
 bool is_placeholder_name(const char *name) {
     return std::strcmp(name, "--") == 0 || std::strcmp(name, "Unknown") == 0;
 }

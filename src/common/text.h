@@ -7,6 +7,9 @@ namespace selvar {
 // characters or more is cut to size - 1. The caller guarantees size > 0.
 void copy_bounded(char *dst, int size, const char *src);
 
+// 0 to 15 for a hex digit of either case, -1 for any other character.
+int hex_value(char digit);
+
 // The agent and the device table use "--" and "Unknown" for "no name";
 // the reports send those as the empty text.
 bool is_placeholder_name(const char *name);

@@ -5,7 +5,6 @@
 #include "../common/text.h"
 #include "selvar.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace selvar {
@@ -55,7 +54,9 @@ int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst
     get_device_id_from_vxcloud(mac, id, sizeof id);
     if (id[0] == '\0') return 0;
     AttributeScan scan{{}, attribute.storage_key, dst, len};
-    std::snprintf(scan.search_key, sizeof scan.search_key, "%s%s", kDevicesPrefix, id);
+    // "/devices/%s": the id has at most 255 characters, the key room for them.
+    std::memcpy(scan.search_key, kDevicesPrefix, sizeof kDevicesPrefix - 1);
+    std::memcpy(scan.search_key + sizeof kDevicesPrefix - 1, id, std::strlen(id) + 1);
     // Every attribute line of the device carries the search key.
     return scan_storage_file(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
 }

@@ -12,18 +12,12 @@
 //   the document is never parsed: whatever is decided there stays sound.
 #include "mac_in_text.h"
 
+#include "../common/text.h"
+
 #include <cstring>
 
 namespace selvar {
 namespace {
-
-bool has_byte(const char *text, unsigned char low, unsigned char high) {
-    for (; *text != '\0'; ++text) {
-        const unsigned char byte = static_cast<unsigned char>(*text);
-        if (byte >= low && byte <= high) return true;
-    }
-    return false;
-}
 
 // `mac` written without escapes, between quotes, somewhere in the text.
 // strstr stops at the text's end itself: no pass to measure it first.
@@ -35,13 +29,6 @@ bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
     return false;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The code unit of "\uXXXX" at `escape`, or -1 when the string ends before
 // its four digits (cJSON rejects that). Like cJSON, a digit that is not hex
 // makes the unit 0, which ends the string.
@@ -49,25 +36,21 @@ long utf16_unit(const char *escape, const char *end) {
     if (end - escape < 6) return -1;
     long unit = 0;
     for (int i = 2; i < 6; ++i) {
-        const int digit = hex_digit(escape[i]);
+        const int digit = hex_value(escape[i]);
         if (digit < 0) return 0;
         unit = unit * 16 + digit;
     }
     return unit;
 }
 
+// The byte a one-letter escape stands for, or NUL for one cJSON rejects:
+// pairs of the letter and its byte.
 char simple_escape(char letter) {
-    switch (letter) {
-    case '"': return '"';
-    case '\\': return '\\';
-    case '/': return '/';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return '\0';  // cJSON rejects it
+    static constexpr char kEscapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
+    for (const char *pair = kEscapes; *pair != '\0'; pair += 2) {
+        if (pair[0] == letter) return pair[1];
     }
+    return '\0';
 }
 
 // Whether the string whose raw bytes run from `begin` to `end` (quotes
@@ -99,25 +82,20 @@ bool decodes_to(const char *begin, const char *end, const char *mac, bool mac_ha
     return *wanted == '\0';
 }
 
-// Walks the text's strings as cJSON's lexer does and decodes each one that
-// holds an escape.
-bool escaped_string_may_be(const char *text, const char *mac) {
-    const bool mac_has_high_bytes = has_byte(mac, 0x80, 0xff);
-    const char *at = std::strchr(text, '"');
-    while (at != nullptr) {
+// Walks the text's strings as cJSON's lexer does (a backslash takes the
+// next byte with it) and decodes each one that holds an escape.
+bool escaped_string_may_be(const char *text, const char *mac, bool mac_has_high_bytes) {
+    for (const char *at = std::strchr(text, '"'); at != nullptr; at = std::strchr(at + 1, '"')) {
         const char *begin = at + 1;
-        const char *end = begin;
         bool escaped = false;
-        for (;;) {
-            end += std::strcspn(end, "\"\\");
-            if (*end != '\\') break;
-            escaped = true;
-            if (end[1] == '\0') return false;  // unterminated: cJSON fails
-            end += 2;
+        for (at = begin; *at != '"'; ++at) {
+            if (*at == '\0') return false;  // unterminated: cJSON fails
+            if (*at == '\\') {
+                escaped = true;
+                if (*++at == '\0') return false;
+            }
         }
-        if (*end == '\0') return false;  // unterminated: cJSON fails
-        if (escaped && decodes_to(begin, end, mac, mac_has_high_bytes)) return true;
-        at = std::strchr(end + 1, '"');
+        if (escaped && decodes_to(begin, at, mac, mac_has_high_bytes)) return true;
     }
     return false;
 }
@@ -126,10 +104,14 @@ bool escaped_string_may_be(const char *text, const char *mac) {
 
 bool text_may_list_mac(const char *text, const char *mac) {
     // A quote or a backslash in the MAC can only be written as an escape.
-    const bool writable_plainly = std::strpbrk(mac, "\"\\") == nullptr;
+    bool writable_plainly = true, has_high_bytes = false;
+    for (const char *at = mac; *at != '\0'; ++at) {
+        writable_plainly = writable_plainly && *at != '"' && *at != '\\';
+        has_high_bytes = has_high_bytes || static_cast<unsigned char>(*at) >= 0x80;
+    }
     if (writable_plainly && has_quoted(text, mac, std::strlen(mac))) return true;
     if (std::strchr(text, '\\') == nullptr) return false;
-    return escaped_string_may_be(text, mac);
+    return escaped_string_may_be(text, mac, has_high_bytes);
 }
 
 }  // namespace selvar

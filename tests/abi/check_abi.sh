@@ -7,10 +7,19 @@
 # libc's, cJSON's and the eight outside functions, nothing else. NEEDED:
 # libc.so.6 and the given names. SONAME libselvar.so.1, no text
 # relocations, full RELRO with BIND_NOW.
+#
+# A distribution's hardening flags add exactly this, and it is accepted:
+# -fstack-protector imports __stack_chk_fail from libc and, on targets that
+# keep the guard in a global rather than in the thread block (ARM, MIPS),
+# __stack_chk_guard from the dynamic loader, which then becomes NEEDED;
+# -D_FORTIFY_SOURCE imports libc's checking variants (__memcpy_chk, ...).
 set -u
 library=$1 libc=$2 cjson=$3
 shift 3
-needed_expected=$(printf '%s\n' libc.so.6 "$@" | sort)
+# The loader is the one library that libc itself names as needed.
+loader_name=$(readelf -dW "$libc" | sed -n 's/.*(NEEDED).*\[\(ld-.*\)\]/\1/p' | head -1)
+loader=$(dirname "$libc")/$loader_name
+loader_imports="__stack_chk_guard"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -43,20 +52,31 @@ if echo "$got" | grep -q '@'; then fail "exports carry a symbol version"; fi
 undefined=$(nm -D --undefined-only "$library" | awk '{print $NF}')
 libc_symbols=$(defined_in "$libc")
 cjson_symbols=$(defined_in "$cjson")
+loader_symbols=""
+[ -n "$loader_name" ] && [ -e "$loader" ] && loader_symbols=$(defined_in "$loader")
 unknown=""
 outside_seen=""
+from_loader=""
 for symbol in $undefined; do
     name=${symbol%%@*}
     case " $(echo $outside) " in *" $name "*) outside_seen="$outside_seen $name"; continue ;; esac
     case " $start_files " in *" $name "*) continue ;; esac
     if [ "$symbol" != "$name" ]; then
         case "$symbol" in *@GLIBC_*) echo "$libc_symbols" | grep -qx "$name" && continue ;; esac
+        case " $loader_imports " in
+            *" $name "*) echo "$loader_symbols" | grep -qx "$name" && { from_loader="$from_loader $name"; continue; } ;;
+        esac
     elif [[ $name == cJSON_* ]]; then
         echo "$cjson_symbols" | grep -qx "$name" && continue
     fi
     unknown="$unknown $symbol"
 done
 if [ -z "$unknown" ]; then pass "imports only libc's, cJSON's and the outside functions"; else fail "unexpected imports:$unknown"; fi
+needed_expected=$(printf '%s\n' libc.so.6 "$@" | sort)
+if [ -n "$from_loader" ]; then
+    pass "imports from the loader what the stack protector needs:$from_loader"
+    needed_expected=$(printf '%s\n' $needed_expected "$loader_name" | sort)
+fi
 if [ "$(echo $outside_seen | sorted)" = "$(echo $outside | sorted)" ]; then
     pass "imports all eight outside functions by their exact names"
 else

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Builds the library the way a firmware build system does (no tests, no
 # stand-ins, no tools; MinSizeRel; installed with DESTDIR into a staging
-# tree) and checks what lands there.
+# tree; no CFLAGS from the environment) and checks what lands there.
 #
 #   firmware_build.sh SOURCE WORK STRIP MAX_BYTES|- NEEDED_LIBS|- [CMAKE_ARG]...
 #
@@ -20,7 +20,9 @@ if [ "$needed_libs" != - ]; then
     set -- "$@" "-DSELVAR_NEEDED_LIBS=${needed_libs//:/;}"
 fi
 rm -rf "$work"
-cmake -S "$source" -B "$work/build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX=/usr \
+# The build's own flags, whatever the environment has: a distribution's
+# CFLAGS (hardening, -O2) would measure another library.
+env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS cmake -S "$source" -B "$work/build" -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX=/usr \
     -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_TESTING=OFF -DSELVAR_BUILD_STANDINS=OFF -DSELVAR_BUILD_TOOLS=OFF \
     -DSELVAR_BUILD_BENCHMARKS=OFF "$@" >"$work.configure.log" 2>&1 || { cat "$work.configure.log"; exit 1; }
 cmake --build "$work/build" >"$work.build.log" 2>&1 || { cat "$work.build.log"; exit 1; }

@@ -1,0 +1,82 @@
+#!/bin/bash
+# The Debian packages, built as a distribution builds them: natively with
+# the test suite (dpkg-buildpackage -us -uc -b), and cross to armhf without
+# it (-aarmhf -Pcross,nocheck). Then lintian on both, and the ABI gate on
+# each built library: they carry the distribution's hardening flags.
+#
+#   debian_builds.sh SOURCE WORK
+set -u
+source=$(cd "$1" && pwd) work=$(mkdir -p "$2" && cd "$2" && pwd)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+version=$(sed -n '1s/.*(\([^)]*\)).*/\1/p' "$source/debian/changelog")
+native_arch=$(dpkg --print-architecture)
+
+# dpkg-buildpackage writes beside the source tree: build from a copy.
+copy_source() {
+    local to=$1/selvar-$version
+    rm -rf "$1"
+    mkdir -p "$to"
+    (cd "$source" && tar --exclude=./build --exclude='./build-*' --exclude=./.git -cf - .) | tar -xf - -C "$to"
+    echo "$to"
+}
+
+build() {
+    local name=$1 dir=$2
+    shift 2
+    local started=$SECONDS
+    if (cd "$dir" && dpkg-buildpackage "$@" >"$work/$name.log" 2>&1); then
+        pass "$name: dpkg-buildpackage $* ($((SECONDS - started)) s)"
+    else
+        tail -60 "$work/$name.log"
+        fail "$name: dpkg-buildpackage $* failed ($((SECONDS - started)) s)"
+        return 1
+    fi
+}
+
+# What lintian says of a build: errors fail, every other tag is shown.
+judge() {
+    local name=$1 changes=$2
+    lintian --display-info --pedantic --fail-on error "$changes" >"$work/$name.lintian" 2>&1
+    local status=$?
+    sed "s/^/    /" "$work/$name.lintian"
+    if [ "$status" -eq 0 ]; then pass "$name: lintian reports no error"; else fail "$name: lintian reports errors"; fi
+}
+
+gate() {
+    local name=$1 deb=$2 libc=$3 cjson=$4
+    local tree=$work/$name-tree
+    rm -rf "$tree"
+    dpkg-deb -x "$deb" "$tree"
+    local library
+    library=$(find "$tree" -name 'libselvar.so.1' | head -1)
+    if "$source/tests/abi/check_abi.sh" "$library" "$libc" "$cjson" >"$work/$name.gate" 2>&1; then
+        pass "$name: ABI gate on the packaged library ($(grep -c '^ok' "$work/$name.gate") checks)"
+    else
+        cat "$work/$name.gate"
+        fail "$name: ABI gate on the packaged library"
+    fi
+    grep 'loader' "$work/$name.gate" || true
+}
+
+mkdir -p "$work"
+native=$(copy_source "$work/native")
+if build native "$native" -us -uc -b; then
+    judge native "$work/native/selvar_${version}_${native_arch}.changes"
+    gate native "$work/native/libselvar1_${version}_${native_arch}.deb" \
+        "$(gcc -print-file-name=libc.so.6)" "$(find /usr/lib/*-linux-gnu* -maxdepth 1 -name 'libcjson.so.1' | head -1)"
+    dpkg-deb -c "$work/native/libselvar-dev_${version}_${native_arch}.deb" | grep -q 'cmake/selvar/selvarConfig.cmake' &&
+        pass "native: libselvar-dev holds the CMake package" || fail "native: no CMake package in libselvar-dev"
+    grep -q "tests passed" "$work/native.log" && grep -E "tests passed" "$work/native.log" | sed 's/^/    /'
+fi
+
+cross=$(copy_source "$work/cross")
+if build cross "$cross" -us -uc -b -aarmhf -Pcross,nocheck; then
+    judge cross "$work/cross/selvar_${version}_armhf.changes"
+    gate cross "$work/cross/libselvar1_${version}_armhf.deb" \
+        "$(arm-linux-gnueabihf-gcc -print-file-name=libc.so.6)" /usr/lib/arm-linux-gnueabihf/libcjson.so.1
+fi
+
+echo "$failures failures"
+[ "$failures" -eq 0 ]

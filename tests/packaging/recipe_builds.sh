@@ -1,0 +1,163 @@
+#!/bin/bash
+# The project's CMake run exactly as OpenWrt's cmake.mk, Buildroot's
+# pkg-cmake.mk and Yocto's cmake.bbclass run it: cross to ARMv7-A with the
+# toolchain alone (no emulator), no GoogleTest, the recipe's own options.
+# Each staged tree must hold the runtime library, the header, the
+# pkg-config file and the CMake package, and nothing but the library may be
+# built. Also checks that the recipes agree with the project (version,
+# license checksum).
+#
+#   recipe_builds.sh SOURCE WORK CJSON_INCLUDE_DIR
+set -u
+source=$(cd "$1" && pwd) work=$2 cjson_include=$3
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+quiet() { local log=$1; shift; "$@" >"$log" 2>&1 || { tail -40 "$log"; return 1; }; }
+
+cc=arm-linux-gnueabihf-gcc cxx=arm-linux-gnueabihf-g++
+target_cflags="-Os -pipe -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb"
+rm -rf "$work"
+# The recipes' staging directory: cJSON's header, as its package stages it.
+staging=$work/staging
+mkdir -p "$staging/usr/include"
+cp -r "$cjson_include/cjson" "$staging/usr/include/"
+
+# What every recipe's staged tree must hold, under usr/.
+check_staged() {
+    local style=$1 tree=$2 build=$3
+    local file
+    for file in lib/libselvar.so.1 lib/libselvar.so include/selvar.h lib/pkgconfig/selvar.pc \
+        lib/cmake/selvar/selvarConfig.cmake lib/cmake/selvar/selvarConfigVersion.cmake \
+        lib/cmake/selvar/selvarTargets.cmake; do
+        [ -e "$tree/usr/$file" ] || fail "$style: usr/$file not staged"
+    done
+    if readelf -hW "$tree/usr/lib/libselvar.so.1" 2>/dev/null | grep -q 'Machine:.*ARM'; then
+        pass "$style: staged an ARM libselvar.so.1, header, pkg-config file and CMake package"
+    else
+        fail "$style: no ARM library staged"
+    fi
+    local needed
+    needed=$(readelf -dW "$tree/usr/lib/libselvar.so.1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | xargs)
+    [ "$needed" = libc.so.6 ] && pass "$style: NEEDED $needed" || fail "$style: NEEDED is '$needed'"
+    if grep -rqs "$work" "$tree/usr/lib/cmake" "$tree/usr/lib/pkgconfig"; then fail "$style: absolute build paths in the package files"; fi
+    local dir
+    for dir in tests stand-ins tools bench googletest; do
+        [ ! -e "$build/$dir" ] || fail "$style: built $dir"
+    done
+    [ ! -e "$build/CTestTestfile.cmake" ] || fail "$style: tests registered"
+    ! grep -q GTest "$build/CMakeCache.txt" || fail "$style: looked for GoogleTest"
+}
+
+# --- OpenWrt: include/cmake.mk's Build/Configure/Default, CMAKE_INSTALL:=1
+build=$work/openwrt/build
+mkdir -p "$build"
+if (cd "$build" && quiet "$work/openwrt.configure.log" env CFLAGS="$target_cflags" CXXFLAGS="$target_cflags" LDFLAGS="" \
+        cmake --no-warn-unused-cli -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SYSTEM_VERSION=1 -DCMAKE_SYSTEM_PROCESSOR=arm \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+        -DCMAKE_C_COMPILER_LAUNCHER= -DCMAKE_C_COMPILER="$(command -v $cc)" -DCMAKE_CXX_COMPILER_LAUNCHER= \
+        -DCMAKE_CXX_COMPILER="$(command -v $cxx)" -DCMAKE_ASM_COMPILER="$(command -v $cc)" \
+        -DCMAKE_EXE_LINKER_FLAGS:STRING= -DCMAKE_MODULE_LINKER_FLAGS:STRING=-Wl,-Bsymbolic-functions \
+        -DCMAKE_SHARED_LINKER_FLAGS:STRING=-Wl,-Bsymbolic-functions -DCMAKE_AR="$(command -v arm-linux-gnueabihf-ar)" \
+        -DCMAKE_NM="$(command -v arm-linux-gnueabihf-nm)" -DCMAKE_RANLIB="$(command -v arm-linux-gnueabihf-ranlib)" \
+        "-DCMAKE_FIND_ROOT_PATH=$staging/usr;/usr/arm-linux-gnueabihf" -DCMAKE_FIND_ROOT_PATH_MODE_PROGRAM=NEVER \
+        -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY -DCMAKE_STRIP=: \
+        -DCMAKE_INSTALL_PREFIX=/usr -DDL_LIBRARY="$staging" -DCMAKE_PREFIX_PATH="$staging" -DCMAKE_SKIP_RPATH=TRUE \
+        -DCMAKE_EXPORT_PACKAGE_REGISTRY=FALSE -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=TRUE \
+        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=TRUE \
+        -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=TRUE \
+        -DBUILD_TESTING=OFF -DCMAKE_GENERATOR="Unix Makefiles" -DSELVAR_NEEDED_LIBS="" "$source") &&
+    quiet "$work/openwrt.build.log" make -C "$build" -j"$(nproc)" &&
+    DESTDIR="$work/openwrt/ipkg-install" quiet "$work/openwrt.install.log" make -C "$build" install; then
+    check_staged OpenWrt "$work/openwrt/ipkg-install" "$build"
+else
+    fail "OpenWrt: configure, build or install failed"
+fi
+
+# --- Buildroot: pkg-cmake.mk's target configure, with its toolchain file (Debian's cross
+# compiler carries its sysroot itself)
+build=$work/buildroot/build
+mkdir -p "$build"
+cat >"$work/buildroot/toolchainfile.cmake" <<CMAKE
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR armv7l)
+set(CMAKE_C_FLAGS "$target_cflags" CACHE STRING "Buildroot CFLAGS")
+set(CMAKE_CXX_FLAGS "$target_cflags" CACHE STRING "Buildroot CXXFLAGS")
+set(CMAKE_INSTALL_SO_NO_EXE 0)
+set(CMAKE_PROGRAM_PATH "/usr/bin")
+set(CMAKE_FIND_ROOT_PATH "$staging")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_C_COMPILER "$(command -v $cc)")
+set(CMAKE_CXX_COMPILER "$(command -v $cxx)")
+CMAKE
+if (cd "$build" && quiet "$work/buildroot.configure.log" cmake "$source" \
+        -DCMAKE_TOOLCHAIN_FILE="$work/buildroot/toolchainfile.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_COLOR_MAKEFILE=OFF -DBUILD_DOC=OFF -DBUILD_DOCS=OFF \
+        -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF \
+        -DBUILD_SHARED_LIBS=ON -DSELVAR_NEEDED_LIBS="") &&
+    quiet "$work/buildroot.build.log" make -C "$build" -j"$(nproc)" &&
+    quiet "$work/buildroot.install.log" make -C "$build" DESTDIR="$work/buildroot/staging" install/fast &&
+    quiet "$work/buildroot.target.log" make -C "$build" DESTDIR="$work/buildroot/target" install/fast; then
+    check_staged Buildroot "$work/buildroot/staging" "$build"
+    [ -e "$work/buildroot/target/usr/lib/libselvar.so.1" ] || fail "Buildroot: nothing in the target tree"
+else
+    fail "Buildroot: configure, build or install failed"
+fi
+
+# --- Yocto: cmake.bbclass's toolchain file and do_configure; no BUILD_TESTING
+build=$work/yocto/build
+mkdir -p "$build"
+cat >"$work/yocto/toolchain.cmake" <<CMAKE
+set( CMAKE_SYSTEM_NAME Linux )
+set( CMAKE_SYSTEM_PROCESSOR arm )
+set( CMAKE_C_COMPILER $cc )
+set( CMAKE_CXX_COMPILER $cxx )
+set( CMAKE_ASM_COMPILER $cc )
+find_program( CMAKE_AR arm-linux-gnueabihf-ar DOC "Archiver" REQUIRED )
+set( CMAKE_C_FLAGS "$target_cflags" CACHE STRING "CFLAGS" )
+set( CMAKE_CXX_FLAGS "$target_cflags" CACHE STRING "CXXFLAGS" )
+set( CMAKE_C_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional CFLAGS for release" )
+set( CMAKE_CXX_FLAGS_RELEASE "-DNDEBUG" CACHE STRING "Additional CXXFLAGS for release" )
+set( CMAKE_FIND_ROOT_PATH $staging /usr/arm-linux-gnueabihf )
+set( CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY )
+set( CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER )
+set( CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY )
+set( CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY )
+set( CMAKE_INSTALL_RPATH "" )
+set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
+CMAKE
+# EXTRA_OECMAKE, as the recipe has it (with SELVAR_NEEDED_LIBS empty).
+extra_oecmake=$(sed -n 's/^EXTRA_OECMAKE = "\(.*\)"/\1/p' "$source/packaging/yocto/recipes-support/selvar/selvar_1.0.0.bb" |
+    sed "s/'\${SELVAR_NEEDED_LIBS}'//")
+# shellcheck disable=SC2086
+if (cd "$build" && quiet "$work/yocto.configure.log" cmake -G 'Unix Makefiles' -DCMAKE_MAKE_PROGRAM=make "$source" \
+        -DCMAKE_INSTALL_PREFIX:PATH=/usr -DCMAKE_INSTALL_BINDIR:PATH=bin -DCMAKE_INSTALL_SBINDIR:PATH=sbin \
+        -DCMAKE_INSTALL_LIBEXECDIR:PATH=libexec -DCMAKE_INSTALL_SYSCONFDIR:PATH=/etc \
+        -DCMAKE_INSTALL_SHAREDSTATEDIR:PATH=com -DCMAKE_INSTALL_LOCALSTATEDIR:PATH=/var \
+        -DCMAKE_INSTALL_LIBDIR:PATH=lib -DCMAKE_INSTALL_INCLUDEDIR:PATH=include \
+        -DCMAKE_INSTALL_DATAROOTDIR:PATH=share -DLIB_SUFFIX= -DCMAKE_INSTALL_SO_NO_EXE=0 \
+        -DCMAKE_TOOLCHAIN_FILE="$work/yocto/toolchain.cmake" -DCMAKE_NO_SYSTEM_FROM_IMPORTED=1 \
+        -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=ON -DFETCHCONTENT_FULLY_DISCONNECTED=ON $extra_oecmake -Wno-dev) &&
+    quiet "$work/yocto.build.log" cmake --build "$build" --target all &&
+    DESTDIR="$work/yocto/image" quiet "$work/yocto.install.log" cmake --build "$build" --target install; then
+    check_staged Yocto "$work/yocto/image" "$build"
+else
+    fail "Yocto: configure, build or install failed"
+fi
+
+# --- The recipes agree with the project
+version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+license_md5=$(md5sum "$source/LICENSE" | cut -d' ' -f1)
+grep -qx "PKG_VERSION:=$version" "$source/packaging/openwrt/libselvar/Makefile" || fail "OpenWrt: not version $version"
+grep -qx "SELVAR_VERSION = $version" "$source/packaging/buildroot/selvar/selvar.mk" || fail "Buildroot: not version $version"
+[ -e "$source/packaging/yocto/recipes-support/selvar/selvar_$version.bb" ] || fail "Yocto: no recipe for $version"
+grep -q "file://LICENSE;md5=$license_md5\"" "$source/packaging/yocto/recipes-support/selvar/selvar_$version.bb" ||
+    fail "Yocto: LIC_FILES_CHKSUM is not that of LICENSE ($license_md5)"
+[ "$(sed -n '1s/.*(\([^)]*\)).*/\1/p' "$source/debian/changelog")" = "$version" ] || fail "debian/changelog: not version $version"
+grep -q "^## $version" "$source/CHANGELOG.md" || fail "CHANGELOG.md: no $version"
+[ "$failures" -ne 0 ] || pass "recipes, debian/changelog and CHANGELOG.md carry version $version and the license's checksum"
+
+echo "$failures failures"
+[ "$failures" -eq 0 ]
