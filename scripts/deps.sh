@@ -3,7 +3,7 @@
 #   deps.sh host|arm|sanitizers|bench|debian ...
 set -euo pipefail
 
-packages=(cmake g++ make pkgconf libcjson-dev libgtest-dev)
+packages=(cmake g++ make pkgconf libcjson-dev libgtest-dev python3)
 for part in "$@"; do
     case "$part" in
         host) ;;

@@ -1,0 +1,141 @@
+#define _GNU_SOURCE
+#include "root.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/* Everything the library and the stand-ins read; the stand-in agent also
+ * appends what it receives to opt/vorlex/log/, which lives in the tmpfs. */
+static const char *const router_files[] = {ROOT_DEVICE_LIST, ROOT_STORAGE_FILE, ROOT_LEASE_LINK,
+                                           ROOT_DEVICE_TABLE, ROOT_AC_LIST, NULL};
+
+static int root_error(const char *dir, const char *what, const char *detail) {
+    fprintf(stderr, "selvarctl: --root %s: %s%s%s\n", dir, what, detail ? ": " : "", detail ? detail : "");
+    return -1;
+}
+
+static int write_text(const char *path, const char *text) {
+    const int fd = open(path, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    const ssize_t length = (ssize_t)strlen(text);
+    const int ok = write(fd, text, (size_t)length) == length;
+    close(fd);
+    return ok ? 0 : -1;
+}
+
+/* As root, a mount namespace is enough; otherwise a user namespace in which
+ * the caller is root makes one possible. */
+static int unshare_mounts(void) {
+    if (geteuid() == 0) return unshare(CLONE_NEWNS);
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return -1;
+    char map[64];
+    if (write_text("/proc/self/setgroups", "deny") != 0) return -1;
+    snprintf(map, sizeof map, "0 %u 1", (unsigned)uid);
+    if (write_text("/proc/self/uid_map", map) != 0) return -1;
+    snprintf(map, sizeof map, "0 %u 1", (unsigned)gid);
+    return write_text("/proc/self/gid_map", map);
+}
+
+static void make_parents(const char *path) {
+    char parent[512];
+    snprintf(parent, sizeof parent, "%s", path);
+    for (char *slash = strchr(parent + 1, '/'); slash != NULL; slash = strchr(slash + 1, '/')) {
+        *slash = '\0';
+        mkdir(parent, 0755);
+        *slash = '/';
+    }
+}
+
+static int copy_regular(int from, const char *to) {
+    const int out = open(to, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return -1;
+    char block[8192];
+    ssize_t got;
+    int status = 0;
+    while ((got = read(from, block, sizeof block)) != 0) {
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            status = -1;
+            break;
+        }
+        if (write(out, block, (size_t)got) != got) {
+            status = -1;
+            break;
+        }
+    }
+    close(out);
+    return status;
+}
+
+/* DIR's file `name` at "/name", as it is: a link stays a link (its text
+ * is what the source-of-truth check reads), a directory a directory. */
+static int copy_router_file(int dir_fd, const char *dir, const char *name) {
+    struct stat status;
+    if (fstatat(dir_fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return 0; /* not in the copy */
+    char to[512];
+    snprintf(to, sizeof to, "/%s", name);
+    make_parents(to);
+    if (S_ISLNK(status.st_mode)) {
+        char target[4096];
+        const ssize_t length = readlinkat(dir_fd, name, target, sizeof target - 1);
+        if (length < 0) return root_error(dir, name, strerror(errno));
+        target[length] = '\0';
+        if (symlink(target, to) != 0) return root_error(dir, name, strerror(errno));
+        return 0;
+    }
+    if (S_ISDIR(status.st_mode)) return mkdir(to, 0755) == 0 ? 0 : root_error(dir, name, strerror(errno));
+    const int from = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0 || copy_regular(from, to) != 0) {
+        const int error = errno;
+        if (from >= 0) close(from);
+        return root_error(dir, name, strerror(error));
+    }
+    close(from);
+    return 0;
+}
+
+int enter_root(const char *dir, const char *const *needed) {
+    /* Opened before any mount: DIR may well lie under /tmp or /opt. */
+    const int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) return root_error(dir, "cannot open the directory", strerror(errno));
+    int missing = 0;
+    for (const char *const *name = needed; *name != NULL; ++name) {
+        struct stat status;
+        if (fstatat(dir_fd, *name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            root_error(dir, "missing", *name);
+            missing = 1;
+        }
+    }
+    if (missing) {
+        close(dir_fd);
+        fprintf(stderr, "selvarctl: copy these files from the router (see 'selvarctl --help')\n");
+        return -1;
+    }
+    if (unshare_mounts() != 0) {
+        const int error = errno;
+        close(dir_fd);
+        return root_error(dir, "this system refuses the private mount namespace --root needs", strerror(error));
+    }
+    if (mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0 ||
+        mount("selvarctl-opt", "/opt", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
+        mount("selvarctl-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
+        const int error = errno;
+        close(dir_fd);
+        return root_error(dir, "cannot mount fresh /opt and /tmp", strerror(error));
+    }
+    int status = 0;
+    for (const char *const *name = router_files; *name != NULL && status == 0; ++name)
+        status = copy_router_file(dir_fd, dir, *name);
+    make_parents("/opt/vorlex/log/received.log");
+    close(dir_fd);
+    return status;
+}

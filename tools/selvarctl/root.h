@@ -1,0 +1,21 @@
+/* --root DIR: the library and the stand-ins see DIR's copy of a router's
+ * files at the router's fixed paths, in a private mount namespace that
+ * selvarctl makes for itself. DIR is only read. */
+#ifndef SELVARCTL_ROOT_H
+#define SELVARCTL_ROOT_H
+
+/* The router's files, relative to DIR as to "/". */
+#define ROOT_DEVICE_LIST "opt/vorlex/etc/device_list.json"
+#define ROOT_STORAGE_FILE "opt/vorlex/etc/storage.data"
+#define ROOT_LEASE_LINK "opt/vorlex/bin/vxleases"
+#define ROOT_DEVICE_TABLE "tmp/devices.json"
+#define ROOT_AC_LIST "tmp/ac_mac_list"
+
+/* Checks that DIR has every file of `needed` (null-terminated), then
+ * enters a new mount namespace (and a user namespace when not root) with
+ * fresh tmpfs mounts over /opt and /tmp holding copies of DIR's router
+ * files. 0 when done; otherwise says why on standard error and returns
+ * nonzero. */
+int enter_root(const char *dir, const char *const *needed);
+
+#endif
