@@ -47,7 +47,7 @@ stage "host suite with AddressSanitizer and UndefinedBehaviorSanitizer" build_an
 stage "host suite with ThreadSanitizer" build_and_test build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
+    -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--vgdb=no;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
 debian_packages() {
     rm -f build/debian.ctest.log
     tests/packaging/debian_builds.sh . build/debian || return 1

@@ -159,7 +159,10 @@ expect_err_has "agent stand-in: cannot append to /opt/vorlex/log/received.log" -
 expect 0 "selvarctl $SELVAR_VERSION"$'\n' "" -- --version
 fresh_router
 # cJSON can make no object: the report is not built, nothing is sent.
+# (ASan wants its runtime first; the preloaded library only replaces one
+# cJSON function, so the order does not matter here.)
 out=$(LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "${selvarctl[@]}" report 3c:22:fb:10:00:01 --allowed 1 2>/tmp/stderr)
 status=$?
 if [ "$status" = 3 ] && grep -qF "the report could not be built; nothing was sent" /tmp/stderr; then

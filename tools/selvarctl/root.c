@@ -125,7 +125,7 @@ int enter_root(const char *dir, const char *const *needed) {
         close(dir_fd);
         return root_error(dir, "this system refuses the private mount namespace --root needs", strerror(error));
     }
-    if (mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) != 0 ||
+    if (mount("none", "/", "none", MS_REC | MS_PRIVATE, NULL) != 0 ||
         mount("selvarctl-opt", "/opt", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
         mount("selvarctl-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
         const int error = errno;
