@@ -289,9 +289,12 @@ void *call_every_function_on_thread(void *out) {
     return nullptr;
 }
 
-// Sanitizers widen every frame and run their own code on the same stack.
+// glibc's minimum, 16 KiB, is the smallest stack daemons give their
+// threads. musl's (2 KiB) leaves too little for its own printf, so no
+// daemon uses it; there the 16 KiB hold too. Sanitizers widen every frame
+// and run their own code on the same stack.
 size_t smallest_stack() {
-    size_t size = PTHREAD_STACK_MIN;
+    size_t size = PTHREAD_STACK_MIN < 16384 ? 16384 : PTHREAD_STACK_MIN;
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     size *= 8;
 #endif

@@ -5,18 +5,34 @@
 #
 # Exports: exactly the 17 functions of selvar.h, plain C names. Imports:
 # libc's, cJSON's and the eight outside functions, nothing else. NEEDED:
-# libc.so.6 and the given names. SONAME libselvar.so.1, no text
+# the C library and the given names. SONAME libselvar.so.1, no text
 # relocations, full RELRO with BIND_NOW.
+#
+# Each C library by its own rules, told by LIBC's SONAME:
+#   glibc  libc.so.6; its symbols are imported with their versions
+#          (@GLIBC_...), cJSON's and the outside functions without.
+#   musl   libc.so, which is also the loader; no symbol versions at all.
 #
 # A distribution's hardening flags add exactly this, and it is accepted:
 # -fstack-protector imports __stack_chk_fail from libc and, on targets that
-# keep the guard in a global rather than in the thread block (ARM, MIPS),
-# __stack_chk_guard from the dynamic loader, which then becomes NEEDED;
-# -D_FORTIFY_SOURCE imports libc's checking variants (__memcpy_chk, ...).
+# keep the guard in a global rather than in the thread block (ARM, MIPS,
+# aarch64), __stack_chk_guard: glibc's lives in the dynamic loader, which
+# then becomes NEEDED; musl's in libc.so. -D_FORTIFY_SOURCE imports libc's
+# checking variants (__memcpy_chk, ...).
 set -u
 library=$1 libc=$2 cjson=$3
 shift 3
-# The loader is the one library that libc itself names as needed.
+# (musl's libc.so has no SONAME: programs name it by its file name.)
+libc_soname=$(readelf -dW "$libc" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+[ -n "$libc_soname" ] || libc_soname=$(basename "$libc")
+if readelf -VW "$libc" | grep -q 'Name: GLIBC_2'; then
+    libc_kind=glibc
+elif [ "$libc_soname" = libc.so ] && ! readelf -VW "$libc" | grep -q 'Name:'; then
+    libc_kind=musl
+else
+    echo "FAIL: $libc: no rules here for a C library named '$libc_soname'"; exit 1
+fi
+# glibc's loader is the one library that libc itself names as needed.
 loader_name=$(readelf -dW "$libc" | sed -n 's/.*(NEEDED).*\[\(ld-.*\)\]/\1/p' | head -1)
 loader=$(dirname "$libc")/$loader_name
 loader_imports="__stack_chk_guard"
@@ -38,7 +54,7 @@ start_files="_ITM_deregisterTMCloneTable _ITM_registerTMCloneTable __gmon_start_
 sorted() { tr ' ' '\n' | grep -v '^$' | sort -u; }
 defined_in() { nm -D --defined-only "$1" | awk '{print $3}' | sed 's/@.*//' | sort -u; }
 
-echo "library: $library"
+echo "library: $library ($libc_kind: $libc)"
 # --- exports
 got=$(nm -D --defined-only "$library" | awk '{print $3}')
 if [ "$(echo "$got" | sort)" = "$(echo $exports | sorted)" ]; then
@@ -62,17 +78,21 @@ for symbol in $undefined; do
     case " $(echo $outside) " in *" $name "*) outside_seen="$outside_seen $name"; continue ;; esac
     case " $start_files " in *" $name "*) continue ;; esac
     if [ "$symbol" != "$name" ]; then
-        case "$symbol" in *@GLIBC_*) echo "$libc_symbols" | grep -qx "$name" && continue ;; esac
-        case " $loader_imports " in
-            *" $name "*) echo "$loader_symbols" | grep -qx "$name" && { from_loader="$from_loader $name"; continue; } ;;
-        esac
+        if [ "$libc_kind" = glibc ]; then
+            case "$symbol" in *@GLIBC_*) echo "$libc_symbols" | grep -qx "$name" && continue ;; esac
+            case " $loader_imports " in
+                *" $name "*) echo "$loader_symbols" | grep -qx "$name" && { from_loader="$from_loader $name"; continue; } ;;
+            esac
+        fi
     elif [[ $name == cJSON_* ]]; then
         echo "$cjson_symbols" | grep -qx "$name" && continue
+    elif [ "$libc_kind" = musl ]; then
+        echo "$libc_symbols" | grep -qx "$name" && continue
     fi
     unknown="$unknown $symbol"
 done
 if [ -z "$unknown" ]; then pass "imports only libc's, cJSON's and the outside functions"; else fail "unexpected imports:$unknown"; fi
-needed_expected=$(printf '%s\n' libc.so.6 "$@" | sort)
+needed_expected=$(printf '%s\n' "$libc_soname" "$@" | sort)
 if [ -n "$from_loader" ]; then
     pass "imports from the loader what the stack protector needs:$from_loader"
     needed_expected=$(printf '%s\n' $needed_expected "$loader_name" | sort)
@@ -90,10 +110,17 @@ if [ "$needed" = "$needed_expected" ]; then pass "NEEDED: $(echo $needed)"; else
 soname=$(echo "$dynamic" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [ "$soname" = libselvar.so.1 ] && pass "SONAME $soname" || fail "SONAME is '$soname'"
 if echo "$dynamic" | grep -q TEXTREL; then fail "text relocations"; else pass "no text relocations"; fi
-if readelf -lW "$library" | grep -q GNU_RELRO && echo "$dynamic" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW'; then
+bind_now=no
+echo "$dynamic" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' && bind_now=yes
+writable=$(readelf -SW "$library" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .* W[A-Za-z]* .*/\1/p' | sort -u | tr '\n' ' ')
+if readelf -lW "$library" | grep -q GNU_RELRO && [ $bind_now = yes ]; then
     pass "full RELRO with BIND_NOW"
+elif readelf -hW "$library" | grep -q 'Machine:.*MIPS' && [ $bind_now = yes ] && [ "$writable" = ".got " ]; then
+    # The MIPS ABI has the loader write the GOT, which therefore stays
+    # writable; with no other writable part RELRO has nothing to cover.
+    pass "BIND_NOW, and the MIPS GOT is the one writable part"
 else
-    fail "not full RELRO with BIND_NOW"
+    fail "not full RELRO with BIND_NOW (writable: $writable)"
 fi
 
 echo "$failures failures"

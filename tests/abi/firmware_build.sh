@@ -5,7 +5,8 @@
 #
 #   firmware_build.sh SOURCE WORK STRIP MAX_BYTES|- NEEDED_LIBS|- [CMAKE_ARG]...
 #
-# MAX_BYTES: the most the stripped library may weigh. NEEDED_LIBS:
+# MAX_BYTES: the most the stripped library may weigh ("any": measure it
+# only). NEEDED_LIBS:
 # colon-separated paths of libraries handed over as SELVAR_NEEDED_LIBS;
 # each one's SONAME must then be NEEDED.
 set -eu
@@ -42,8 +43,12 @@ library="$work/stage/usr/lib/libselvar.so.1"
 if [ "$max_bytes" != - ]; then
     "$strip" -o "$work/libselvar.stripped.so" "$library"
     bytes=$(stat -c %s "$work/libselvar.stripped.so")
-    echo "stripped MinSizeRel library: $bytes bytes (at most $max_bytes)"
-    [ "$bytes" -le "$max_bytes" ] || { echo "FAIL: too big"; failures=$((failures + 1)); }
+    if [ "$max_bytes" = any ]; then
+        echo "stripped MinSizeRel library: $bytes bytes"
+    else
+        echo "stripped MinSizeRel library: $bytes bytes (at most $max_bytes)"
+        [ "$bytes" -le "$max_bytes" ] || { echo "FAIL: too big"; failures=$((failures + 1)); }
+    fi
 fi
 if [ "$needed" != - ]; then
     listed=$(readelf -dW "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
