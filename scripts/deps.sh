@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what building and testing need on Debian 12, through apt-get:
-#   deps.sh host|arm|sanitizers|bench|debian ...
+#   deps.sh host|arm|aarch64|mips|musl|sanitizers|bench|debian ...
 set -euo pipefail
 
 packages=(cmake g++ make pkgconf libcjson-dev libgtest-dev python3)
@@ -8,6 +8,13 @@ for part in "$@"; do
     case "$part" in
         host) ;;
         arm) packages+=(g++-arm-linux-gnueabihf qemu-user googletest libcjson-dev:armhf libstdc++6:armhf) ;;
+        aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest libcjson-dev:arm64 libstdc++6:arm64) ;;
+        # No Debian port: cJSON is built from its source package (dpkg-dev
+        # unpacks it).
+        mips) packages+=(g++-mips-linux-gnu qemu-user googletest dpkg-dev) ;;
+        # musl's libc and start files for armhf; cJSON and libstdc++ are
+        # built from their source packages.
+        musl) packages+=(g++-arm-linux-gnueabihf musl-dev:armhf qemu-user googletest dpkg-dev gcc-12-source xz-utils) ;;
         sanitizers) packages+=(clang libclang-rt-14-dev valgrind) ;;
         bench) packages+=(libbenchmark-dev) ;;
         # Debian packages, native and cross to armhf, and their judge.
@@ -18,8 +25,10 @@ done
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-if [[ " $* " == *" arm "* || " $* " == *" debian "* ]] && ! dpkg --print-foreign-architectures | grep -qx armhf; then
-    $sudo dpkg --add-architecture armhf
-fi
+add_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" || $sudo dpkg --add-architecture "$1"
+}
+if [[ " $* " == *" arm "* || " $* " == *" debian "* || " $* " == *" musl "* ]]; then add_architecture armhf; fi
+if [[ " $* " == *" aarch64 "* ]]; then add_architecture arm64; fi
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${packages[@]}"
