@@ -305,11 +305,14 @@ TEST_F(PlatformFaults, EveryFunctionRunsOnTheSmallestThreadStack) {
     sandbox::make_symlink("vxleases-ov", sandbox::kLeaseLink);
     const Layout layout = storage_layout();
     sandbox::write_file(sandbox::kStorageFile, layout.text);
-    recording::set_device_list(0, kList);
-    recording::set_device_value(0, "name", "host");
-    recording::set_device_value(0, "mac", "AA:AA:AA:AA:AA:01");
-    recording::set_device_value(0, "ip", "10.0.0.1");
-    recording::set_mac_status(kMac, 1);
+    const auto arrange_agent_and_router = [] {
+        recording::set_device_list(0, kList);
+        recording::set_device_value(0, "name", "host");
+        recording::set_device_value(0, "mac", "AA:AA:AA:AA:AA:01");
+        recording::set_device_value(0, "ip", "10.0.0.1");
+        recording::set_mac_status(kMac, 1);
+    };
+    arrange_agent_and_router();
 
     EveryCall expected;
     const std::string printed = sandbox::printed_by([&] { call_every_function(expected); });
@@ -317,11 +320,7 @@ TEST_F(PlatformFaults, EveryFunctionRunsOnTheSmallestThreadStack) {
     const std::vector<std::string> documents = recording::info_documents();
 
     recording::reset();
-    recording::set_device_list(0, kList);
-    recording::set_device_value(0, "name", "host");
-    recording::set_device_value(0, "mac", "AA:AA:AA:AA:AA:01");
-    recording::set_device_value(0, "ip", "10.0.0.1");
-    recording::set_mac_status(kMac, 1);
+    arrange_agent_and_router();
 
     pthread_attr_t attributes;
     ASSERT_EQ(pthread_attr_init(&attributes), 0);
