@@ -42,6 +42,19 @@ const std::string &list_of(int devices) {
 
 void use_list(int devices) { current_list = &list_of(devices); }
 
+// The same list with an escape in every record ("host\/N" for "host-N"),
+// which sends the absent-MAC test down its slower path.
+const std::string &escaped_list_of(int devices) {
+    static std::map<int, std::string> lists;
+    std::string &list = lists[devices];
+    if (list.empty()) {
+        list = list_of(devices);
+        for (std::size_t at = list.find("\"host-"); at != std::string::npos; at = list.find("\"host-", at))
+            list.replace(at, 6, "\"host\\/");
+    }
+    return list;
+}
+
 void use_storage(int lines) {
     static int written = -1;
     if (written == lines) return;
@@ -94,9 +107,23 @@ void plain_pass(int piece_size) {
     std::fclose(file);
 }
 
+// The agent's text fetched, searched once for a MAC, freed: the floor of a
+// lookup that the text alone can answer.
+void fetch_and_search(const char *mac) {
+    char *text = nullptr;
+    vx_box_get_devices(0, &text);
+    benchmark::DoNotOptimize(std::strstr(text, mac));
+    std::free(text);
+}
+
 void BM_floor_list(benchmark::State &state) {
     use_list(static_cast<int>(state.range(0)));
     for (auto _ : state) fetch_and_parse();
+}
+
+void BM_floor_fetch_search(benchmark::State &state) {
+    use_list(static_cast<int>(state.range(0)));
+    for (auto _ : state) fetch_and_search("02:00:00:00:00:00");
 }
 
 void BM_floor_pass_512(benchmark::State &state) {
@@ -173,6 +200,14 @@ void BM_vxApi_absent_mac(benchmark::State &state) {
     }
 }
 
+void BM_vxApi_absent_mac_escaped_list(benchmark::State &state) {
+    current_list = &escaped_list_of(static_cast<int>(state.range(0)));
+    char dst[64];
+    for (auto _ : state) {
+        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0) state.SkipWithError("found");
+    }
+}
+
 // The walk alone, over a tree parsed once: what the library adds to the
 // floor of a device-list lookup.
 void BM_walk_to_last_device(benchmark::State &state) {
@@ -220,6 +255,16 @@ void BM_id_scan(benchmark::State &state) {
     }
 }
 
+// A device only the storage file knows: the id lookup, then the name lookup
+// with its own id lookup, each asking the list first.
+void BM_info_report_storage_only(benchmark::State &state) {
+    const int lines = static_cast<int>(state.range(0));
+    use_list(kListForStorageCases);
+    use_storage(lines);
+    const std::string mac = bench::storage_mac_of(bench::storage_devices(lines) - 1);
+    for (auto _ : state) update_device_info_to_selvar_portal(mac.c_str(), nullptr, 1);
+}
+
 void BM_online_report(benchmark::State &state) {
     for (auto _ : state) selvar_set_online_status(5, 1);
 }
@@ -262,7 +307,11 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     std::vector<Ratio> ratios;
     for (int devices : kListSizes) {
         ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_floor_list", devices)}, 1.10});
-        ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_list", devices)}, 1.10});
+        // An absent MAC costs a search of the text, not a parse.
+        const bool large = devices >= 1000;
+        ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_list", devices)}, large ? 0.05 : 0});
+        ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_fetch_search", devices)}, large ? 1.5 : 0});
+        ratios.push_back({at("BM_vxApi_absent_mac_escaped_list", devices), {at("BM_floor_list", devices)}, 0});
         ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, 1.10});
         ratios.push_back({at("BM_info_report", devices),
                           {at("BM_floor_list", devices), at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
@@ -270,17 +319,23 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     }
     for (int lines : kStorageLines) {
         ratios.push_back({at("BM_id_scan", lines), {at("BM_floor_pass_512", lines)}, 1.5});
-        ratios.push_back({at("BM_name_answered_by_storage", lines),
-                          {at("BM_floor_list", kListForStorageCases), at("BM_floor_list", kListForStorageCases),
-                           at("BM_floor_pass_512", lines), at("BM_floor_pass_255", lines)},
-                          1.5});
+        const std::string list = at("BM_floor_list", kListForStorageCases);
+        const std::string search = at("BM_floor_fetch_search", kListForStorageCases);
+        const std::string pass_512 = at("BM_floor_pass_512", lines), pass_255 = at("BM_floor_pass_255", lines);
+        ratios.push_back({at("BM_name_answered_by_storage", lines), {list, list, pass_512, pass_255}, 1.5});
+        ratios.push_back({at("BM_name_answered_by_storage", lines), {search, search, pass_512, pass_255}, 1.5});
+        const std::string print = at("BM_floor_print_info", kListForStorageCases);
+        ratios.push_back({at("BM_info_report_storage_only", lines),
+                          {list, list, list, pass_512, pass_512, pass_255, print}, 0});
+        ratios.push_back({at("BM_info_report_storage_only", lines),
+                          {search, search, search, pass_512, pass_512, pass_255, print}, 1.5});
     }
     ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online", "BM_floor_lease_link"}, 0});
 
     bool all_met = true;
     out << "\nratio of each case to the floor of its work (measured above, same run, same inputs)\n";
-    out << std::left << std::setw(36) << "case" << std::right << std::setw(14) << "case ns" << std::setw(14)
+    out << std::left << std::setw(40) << "case" << std::right << std::setw(14) << "case ns" << std::setw(14)
         << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target" << "   floor\n";
     for (const Ratio &ratio : ratios) {
         const auto found = reporter.nanoseconds.find(ratio.name);
@@ -296,7 +351,7 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         const double value = found->second / floor;
         std::string label;
         for (const std::string &part : ratio.floors) label += (label.empty() ? "" : " + ") + part;
-        out << std::left << std::setw(36) << ratio.name << std::right << std::fixed << std::setprecision(0)
+        out << std::left << std::setw(40) << ratio.name << std::right << std::fixed << std::setprecision(0)
             << std::setw(14) << found->second << std::setw(14) << floor << std::setprecision(3) << std::setw(9) << value;
         if (ratio.target > 0) {
             out << std::setw(9) << ratio.target << (value <= ratio.target ? "" : "  over target");
@@ -314,7 +369,7 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         if (small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()) continue;
         const double growth = large->second / small->second;
         const bool is_floor = std::string(name) == "BM_floor_list";
-        out << std::left << std::setw(36) << name << std::right << std::setprecision(2) << std::setw(8) << growth << "x"
+        out << std::left << std::setw(40) << name << std::right << std::setprecision(2) << std::setw(8) << growth << "x"
             << (is_floor ? "  (the floor itself)" : growth <= 11 ? "" : "  over target") << "\n";
         if (!is_floor) all_met = all_met && growth <= 11;
     }
@@ -355,7 +410,9 @@ void register_all() {
     for (int devices : kListSizes) {
         benchmark::RegisterBenchmark("BM_floor_list", BM_floor_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_last_device", BM_vxApi_last_device)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_floor_fetch_search", BM_floor_fetch_search)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_vxApi_absent_mac_escaped_list", BM_vxApi_absent_mac_escaped_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_walk_to_last_device", BM_walk_to_last_device)->Arg(devices);
         benchmark::RegisterBenchmark("BM_name_answered_by_list", BM_name_answered_by_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_floor_print_info", BM_floor_print_info)->Arg(devices);
@@ -366,6 +423,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_id_scan", BM_id_scan)->Arg(lines);
         benchmark::RegisterBenchmark("BM_floor_pass_255", BM_floor_pass_255)->Arg(lines);
         benchmark::RegisterBenchmark("BM_name_answered_by_storage", BM_name_answered_by_storage)->Arg(lines);
+        benchmark::RegisterBenchmark("BM_info_report_storage_only", BM_info_report_storage_only)->Arg(lines);
     }
     benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
     benchmark::RegisterBenchmark("BM_floor_lease_link", BM_floor_lease_link);
