@@ -290,8 +290,8 @@ void *call_every_function_on_thread(void *out) {
 }
 
 // glibc's minimum, 16 KiB, is the smallest stack daemons give their
-// threads. musl's (2 KiB) leaves too little for its own printf, so no
-// daemon uses it; there the 16 KiB hold too. Sanitizers widen every frame
+// threads. musl's (2 KiB) holds neither our deepest chain with printf
+// under it nor much else, so no daemon uses it; there 16 KiB it is too. Sanitizers widen every frame
 // and run their own code on the same stack.
 size_t smallest_stack() {
     size_t size = PTHREAD_STACK_MIN < 16384 ? 16384 : PTHREAD_STACK_MIN;
