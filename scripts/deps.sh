@@ -1,6 +1,6 @@
 #!/bin/bash
 # Installs what building and testing need on Debian 12, through apt-get:
-#   deps.sh host|arm|aarch64|mips|musl|sanitizers|bench|debian ...
+#   deps.sh host|arm|aarch64|mips|mipsel|musl|sanitizers|bench|debian ...
 set -euo pipefail
 
 packages=(cmake g++ make pkgconf libcjson-dev libgtest-dev python3)
@@ -12,6 +12,7 @@ for part in "$@"; do
         # No Debian port: cJSON is built from its source package (dpkg-dev
         # unpacks it).
         mips) packages+=(g++-mips-linux-gnu qemu-user googletest dpkg-dev) ;;
+        mipsel) packages+=(g++-mipsel-linux-gnu qemu-user googletest dpkg-dev) ;;
         # musl's libc and start files for armhf; cJSON and libstdc++ are
         # built from their source packages.
         musl) packages+=(g++-arm-linux-gnueabihf musl-dev:armhf qemu-user googletest dpkg-dev gcc-12-source xz-utils) ;;

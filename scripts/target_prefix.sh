@@ -1,11 +1,13 @@
 #!/bin/bash
-# Builds, for a target Debian 12 has no packages for, what building and
-# testing there need, from Debian's own source packages (the versions this
-# machine has installed), and installs it under PREFIX:
+# Builds what building and testing for a target need where Debian 12 has
+# no packages for it (MIPS, musl) or none the tests could load beside the
+# cross toolchain's own libc (mipsel), from Debian's own source packages
+# (the versions this machine has installed), and installs it under PREFIX:
 #
-#   target_prefix.sh mips-linux-gnu|arm-linux-musleabihf PREFIX SOURCES
+#   target_prefix.sh mips-linux-gnu|mipsel-linux-gnu|arm-linux-musleabihf PREFIX SOURCES
 #
 #   mips-linux-gnu         cJSON
+#   mipsel-linux-gnu       cJSON
 #   arm-linux-musleabihf   cJSON, and a static libstdc++ for the test suites
 #
 # SOURCES is where the source packages are fetched and unpacked, shared by
@@ -141,7 +143,7 @@ link_kernel_headers() {
 }
 
 case "$target" in
-mips-linux-gnu) build_cjson ;;
+mips-linux-gnu | mipsel-linux-gnu) build_cjson ;;
 arm-linux-musleabihf) build_cjson && build_musl_libstdcxx && link_kernel_headers ;;
 *) echo "target_prefix.sh: '$target' needs nothing built" >&2 ;;
 esac

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Sets up a Debian 12 machine and runs every test: the host suite, the same
 # suite built for each router platform and run under qemu (ARMv7-A with
-# glibc and with musl, aarch64, big-endian MIPS), the sanitizer and
-# valgrind runs, the Debian packages (native with the suite, armhf cross)
-# and lintian, the fuzz targets for a bounded time.
+# glibc and with musl, aarch64, MIPS big- and little-endian), the
+# sanitizer and valgrind runs, the Debian packages (native with the suite,
+# armhf cross) and lintian, the fuzz targets for a bounded time.
 #   scripts/test.sh            everything
 #   SELVAR_SKIP_DEPS=1 ...     without apt-get (all packages in place)
 #   SELVAR_FUZZ_SECONDS=N ...  fuzz each target N seconds (default 60)
@@ -14,7 +14,7 @@ source scripts/build_tree.sh
 jobs=$(nproc)
 
 mkdir -p build
-[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host arm aarch64 mips musl sanitizers bench debian
+[ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host arm aarch64 mips mipsel musl sanitizers bench debian
 
 failed=()
 stage() {
@@ -45,7 +45,7 @@ build_and_test() {
 target_suite() {
     local dir=$1 triple=$2 prefix=()
     case "$triple" in
-    mips-linux-gnu | arm-linux-musleabihf)
+    mips-linux-gnu | mipsel-linux-gnu | arm-linux-musleabihf)
         scripts/target_prefix.sh "$triple" "build/prefix/$triple" build/sources || return 1
         prefix=(-DSELVAR_TARGET_PREFIX="$root/build/prefix/$triple")
         ;;
@@ -60,6 +60,7 @@ stage "ARMv7-A suite under qemu-arm" target_suite build/arm arm-linux-gnueabihf
 stage "ARMv7-A musl suite under qemu-arm" target_suite build/arm-musl arm-linux-musleabihf
 stage "aarch64 suite under qemu-aarch64" target_suite build/aarch64 aarch64-linux-gnu
 stage "big-endian MIPS suite under qemu-mips" target_suite build/mips mips-linux-gnu
+stage "little-endian MIPS suite under qemu-mipsel" target_suite build/mipsel mipsel-linux-gnu
 stage "host suite with AddressSanitizer and UndefinedBehaviorSanitizer" build_and_test build/asan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=address,undefined -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "host suite with ThreadSanitizer" build_and_test build/tsan \
@@ -78,7 +79,7 @@ stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/arm build/arm-musl build/aarch64 build/mips build/asan build/tsan build/valgrind build/debian; do
+for log in build/host build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue
