@@ -97,16 +97,16 @@ build_cjson() {
 # such a directory; cJSON's lib must not be one.
 build_musl_libstdcxx() {
     [ -f "$prefix/.libstdcxx" ] && return
-    local version tarball work
+    local version tarballs work
     version=$(installed_version gcc-12-source)
-    tarball=$(ls /usr/src/gcc-12/gcc-*.tar.xz | grep -v gm2 | head -1)
+    tarballs=(/usr/src/gcc-12/gcc-*.tar.xz)
     work=$sources/gcc-$version
     if [ ! -f "$work/.unpacked" ]; then
         rm -rf "$work" && mkdir -p "$work"
         # libstdc++ needs its own tree, libgcc's thread headers, gcc's
         # version files, the shared config and the top-level build scripts;
         # the biggest parts it does not need stay packed.
-        tar -xf "$tarball" -C "$work" --strip-components=1 \
+        tar -xf "${tarballs[0]}" -C "$work" --strip-components=1 \
             --exclude='*/gcc/testsuite' --exclude='*/gcc/config' --exclude='*/gcc/ada' --exclude='*/gcc/d' \
             --exclude='*/gcc/fortran' --exclude='*/gcc/go' --exclude='*/libgo' --exclude='*/libphobos' \
             --exclude='*/libgfortran' --exclude='*/libsanitizer' --exclude='*/libgomp' --exclude='*/gotools'
