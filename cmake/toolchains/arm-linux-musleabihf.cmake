@@ -4,8 +4,10 @@
 # beside this file.
 #
 # Debian has neither cJSON nor libstdc++ for musl. The library needs only
-# cJSON; the test suites need a libstdc++ too. scripts/target_prefix.sh
-# builds both from Debian's source packages; name where they lie:
+# cJSON; the test suites need a libstdc++ too, and their helpers the
+# kernel's headers, which musl does not ship. scripts/target_prefix.sh
+# builds both from Debian's source packages and links the kernel headers
+# of the ARM cross toolchain; name where they lie:
 #
 #   cmake -S . -B build-musl -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm-linux-musleabihf.cmake \
 #         -DSELVAR_TARGET_PREFIX=/path/to/musl/prefix
