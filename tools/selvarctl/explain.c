@@ -7,6 +7,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
+#include "lookups.h"
 #include "selvar.h"
 
 #include <ctype.h>
@@ -18,30 +19,20 @@ int vx_box_get_devices(int scope, char **devices);
 int load_ac_mac_list(void);
 int get_mac_status(const char *mac);
 
-#define VALUE_SIZE 512
+/* The id's row, then one for each attribute. */
+enum { ROW_COUNT = 1 + ATTRIBUTE_COUNT };
 
 struct row {
     const char *field;
     const char *list_member;
     const char *storage_key;
-    int (*stored)(const char *, char *, int);
-    int (*with_fallback)(const char *, char *, int);
+    const struct attribute *attribute; /* null for the id */
     char list_value[VALUE_SIZE];
     char storage_value[VALUE_SIZE];
     char answer[VALUE_SIZE];
     int in_list, in_storage;
     char note[1024];
 };
-
-static int parse_octets(const char *text, unsigned char octets[6]) {
-    unsigned values[6];
-    char tail;
-    if (strlen(text) != 17 || sscanf(text, "%2x:%2x:%2x:%2x:%2x:%2x%c", &values[0], &values[1], &values[2],
-                                     &values[3], &values[4], &values[5], &tail) != 6)
-        return 0;
-    for (int i = 0; i < 6; ++i) octets[i] = (unsigned char)values[i];
-    return 1;
-}
 
 static void fill_id_row(struct row *row, const char *mac) {
     row->in_list = get_device_info_from_vxApi(mac, row->list_value, sizeof row->list_value, "did");
@@ -52,8 +43,8 @@ static void fill_id_row(struct row *row, const char *mac) {
 
 static void fill_attribute_row(struct row *row, const char *mac) {
     row->in_list = get_device_info_from_vxApi(mac, row->list_value, sizeof row->list_value, row->list_member);
-    row->in_storage = row->stored(mac, row->storage_value, sizeof row->storage_value);
-    row->with_fallback(mac, row->answer, sizeof row->answer);
+    row->in_storage = row->attribute->stored(mac, row->storage_value, sizeof row->storage_value);
+    row->attribute->with_fallback(mac, row->answer, sizeof row->answer);
 }
 
 static int has_capitals(const char *mac) {
@@ -192,16 +183,7 @@ static void add_json(struct output *out, const struct row *rows, int count, cons
 }
 
 int explain_device(struct output *out, const char *mac) {
-    static const struct row templates[] = {
-        {"id", "did", "macs", NULL, NULL, "", "", "", 0, 0, ""},
-        {"name", "display_name", "display_name=", get_device_name_from_vxStorage, get_device_name_from_vxcloud, "", "", "", 0, 0, ""},
-        {"os", "device_ok", "device_os=", get_device_os_from_vxStorage, get_device_os_from_vxcloud, "", "", "", 0, 0, ""},
-        {"type", "device_type", "device_type=", get_device_type_from_vxStorage, get_device_type_from_vxcloud, "", "", "", 0, 0, ""},
-        {"vendor", "device_manufacturer", "device_manufacturer=", get_device_vendor_from_vxStorage, get_device_vendor_from_vxcloud, "", "", "", 0, 0, ""},
-        {"model", "device_os_version", "device_model=", get_device_model_from_vxStorage, get_device_model_from_vxcloud, "", "", "", 0, 0, ""},
-    };
-    enum { COUNT = sizeof templates / sizeof templates[0] };
-    struct row *rows = malloc(sizeof templates);
+    struct row *rows = calloc(ROW_COUNT, sizeof *rows);
     struct report *report = malloc(sizeof *report);
     if (rows == NULL || report == NULL) {
         free(rows);
@@ -209,19 +191,27 @@ int explain_device(struct output *out, const char *mac) {
         fprintf(stderr, "selvarctl: out of memory\n");
         return 3;
     }
-    memcpy(rows, templates, sizeof templates);
+    rows[0].field = "id";
+    rows[0].list_member = "did";
+    rows[0].storage_key = "macs";
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+        rows[1 + i].field = attributes[i].name;
+        rows[1 + i].list_member = attributes[i].list_member;
+        rows[1 + i].storage_key = attributes[i].storage_key;
+        rows[1 + i].attribute = &attributes[i];
+    }
     library_begin(out);
     fill_id_row(&rows[0], mac);
-    for (int i = 1; i < COUNT; ++i) fill_attribute_row(&rows[i], mac);
-    add_notes(rows, COUNT, mac);
+    for (int i = 1; i < ROW_COUNT; ++i) fill_attribute_row(&rows[i], mac);
+    add_notes(rows, ROW_COUNT, mac);
     predict_report(report, mac);
     library_end(out);
     int known = 0;
-    for (int i = 0; i < COUNT; ++i) known = known || rows[i].in_list || rows[i].in_storage;
+    for (int i = 0; i < ROW_COUNT; ++i) known = known || rows[i].in_list || rows[i].in_storage;
     answer_text(out, "mac", mac);
     answer_bool(out, "known", known);
-    if (out->json) add_json(out, rows, COUNT, report);
-    else print_table(rows, COUNT, report, mac);
+    if (out->json) add_json(out, rows, ROW_COUNT, report);
+    else print_table(rows, ROW_COUNT, report, mac);
     free(rows);
     free(report);
     return known ? 0 : 1;

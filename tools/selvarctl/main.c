@@ -3,6 +3,7 @@
  * them on a desk of a copy of a router's files (--root).
  * Written in C so that it runs on routers without a C++ runtime. */
 #include "explain.h"
+#include "lookups.h"
 #include "output.h"
 #include "root.h"
 #include "selvar.h"
@@ -19,10 +20,6 @@ enum { EXIT_FOUND = 0, EXIT_NOT_FOUND = 1, EXIT_USAGE = 2, EXIT_NOT_BUILT = 3, E
 #ifndef SELVARCTL_VERSION
 #define SELVARCTL_VERSION "unknown"
 #endif
-
-/* Values of the device list and the storage file fit in 512 bytes: the
- * storage file is read in pieces of at most 511 characters. */
-#define VALUE_SIZE 512
 
 static const char usage_text[] =
     "usage: selvarctl [--root DIR] [--json|-j] [-q] COMMAND [ARGUMENTS]\n"
@@ -133,18 +130,6 @@ static int parse_int(const char *text, int *value) {
     return 1;
 }
 
-/* Six octets from "aa:bb:cc:dd:ee:ff", hex digits of either case. */
-static int parse_octets(const char *text, unsigned char octets[6]) {
-    unsigned values[6];
-    char tail;
-    if (strlen(text) != 17 ||
-        sscanf(text, "%2x:%2x:%2x:%2x:%2x:%2x%c", &values[0], &values[1], &values[2], &values[3],
-               &values[4], &values[5], &tail) != 6)
-        return 0;
-    for (int i = 0; i < 6; ++i) octets[i] = (unsigned char)values[i];
-    return 1;
-}
-
 enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 static const char *const source_names[] = {"list", "storage", "both"};
 
@@ -203,28 +188,6 @@ static int command_id(struct output *out, int argc, char **argv) {
     else get_device_id_from_vxcloud(options.mac, value, sizeof value);
     library_end(out);
     return finish_lookup(out, &options, value);
-}
-
-struct attribute {
-    const char *name;
-    const char *list_member;
-    int (*stored)(const char *, char *, int);
-    int (*with_fallback)(const char *, char *, int);
-};
-
-static const struct attribute attributes[] = {
-    {"name", "display_name", get_device_name_from_vxStorage, get_device_name_from_vxcloud},
-    {"os", "device_ok", get_device_os_from_vxStorage, get_device_os_from_vxcloud},
-    {"type", "device_type", get_device_type_from_vxStorage, get_device_type_from_vxcloud},
-    {"vendor", "device_manufacturer", get_device_vendor_from_vxStorage, get_device_vendor_from_vxcloud},
-    {"model", "device_os_version", get_device_model_from_vxStorage, get_device_model_from_vxcloud},
-};
-
-static const struct attribute *find_attribute(const char *name) {
-    for (size_t i = 0; i < sizeof attributes / sizeof attributes[0]; ++i) {
-        if (strcmp(attributes[i].name, name) == 0) return &attributes[i];
-    }
-    return NULL;
 }
 
 static int command_attribute(struct output *out, const struct attribute *attribute, int argc, char **argv) {
@@ -360,7 +323,7 @@ static void needed_files(const char *command, int argc, char **argv, const char 
 
 struct global_options {
     const char *root;
-    int json, quiet, version, help;
+    int json, quiet, version;
 };
 
 /* Takes --root DIR, --json/-j, -q, --version wherever they stand, but not
@@ -389,31 +352,36 @@ static int take_global_options(int argc, char **argv, struct global_options *glo
     return kept;
 }
 
-static int run_command(struct output *out, const char *command, int argc, char **argv) {
-    const struct attribute *attribute = find_attribute(command);
-    if (strcmp(command, "explain") == 0) return command_explain(out, argc, argv);
-    if (strcmp(command, "source-of-truth") == 0) return command_source_of_truth(out, argc, argv);
-    if (strcmp(command, "online") == 0) return command_online(out, argc, argv);
-    if (strcmp(command, "report") == 0) return command_report(out, argc, argv);
-    if (strcmp(command, "id") == 0) return command_id(out, argc, argv);
-    if (strcmp(command, "device") == 0) return command_device(out, argc, argv);
-    if (attribute != NULL) return command_attribute(out, attribute, argc, argv);
-    return usage_error("unknown command", command);
+struct command {
+    const char *name;
+    int (*run)(struct output *out, int argc, char **argv);
+};
+
+static const struct command commands[] = {
+    {"explain", command_explain}, {"source-of-truth", command_source_of_truth},
+    {"online", command_online},   {"report", command_report},
+    {"id", command_id},           {"device", command_device},
+};
+
+/* The command of that name, or null: then it may be an attribute's. */
+static const struct command *find_command(const char *name) {
+    for (size_t i = 0; i < sizeof commands / sizeof commands[0]; ++i) {
+        if (strcmp(commands[i].name, name) == 0) return &commands[i];
+    }
+    return NULL;
 }
 
-static int is_command(const char *name) {
-    static const char *const commands[] = {"explain", "source-of-truth", "online", "report", "id", "device"};
-    for (size_t i = 0; i < sizeof commands / sizeof commands[0]; ++i) {
-        if (strcmp(commands[i], name) == 0) return 1;
-    }
-    return find_attribute(name) != NULL;
+static int run_command(struct output *out, const char *name, int argc, char **argv) {
+    const struct command *command = find_command(name);
+    if (command != NULL) return command->run(out, argc, argv);
+    return command_attribute(out, find_attribute(name), argc, argv);
 }
 
 int main(int argc, char **argv) {
     /* The library prints its lines on standard output, the stand-ins on
      * standard error: line buffering keeps them in order in a pipe. */
     setvbuf(stdout, NULL, _IOLBF, 0);
-    struct global_options globals = {NULL, 0, 0, 0, 0};
+    struct global_options globals = {NULL, 0, 0, 0};
     const int count = take_global_options(argc - 1, argv + 1, &globals);
     if (count < 0) return EXIT_USAGE;
     if (globals.version) {
@@ -429,7 +397,8 @@ int main(int argc, char **argv) {
     int rest_count = count - 1;
     char **rest = argv + 2;
     if (wants_help(rest_count, rest)) return show_help(find_attribute(command) ? "attribute" : command);
-    if (!is_command(command)) return usage_error("unknown command", command);
+    if (find_command(command) == NULL && find_attribute(command) == NULL)
+        return usage_error("unknown command", command);
     if (globals.root != NULL) {
         const char *needed[8];
         needed_files(command, rest_count, rest, needed);

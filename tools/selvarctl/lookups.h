@@ -1,0 +1,29 @@
+/* The library's lookups as selvarctl names them: the five attributes with
+ * the device list's member, the storage file's key and the two lookups of
+ * each, and the MAC octets that the storage id reader takes. */
+#ifndef SELVARCTL_LOOKUPS_H
+#define SELVARCTL_LOOKUPS_H
+
+/* Values of the device list and the storage file fit in 512 bytes: the
+ * storage file is read in pieces of at most 511 characters. */
+#define VALUE_SIZE 512
+
+struct attribute {
+    const char *name;        /* selvarctl's command */
+    const char *list_member; /* the device list's member */
+    const char *storage_key; /* the storage file's key */
+    int (*stored)(const char *, char *, int);
+    int (*with_fallback)(const char *, char *, int);
+};
+
+enum { ATTRIBUTE_COUNT = 5 };
+extern const struct attribute attributes[ATTRIBUTE_COUNT];
+
+/* The attribute of that name, or null. */
+const struct attribute *find_attribute(const char *name);
+
+/* Six octets from "aa:bb:cc:dd:ee:ff", hex digits of either case; 0 for
+ * any other text. */
+int parse_octets(const char *text, unsigned char octets[6]);
+
+#endif
