@@ -54,7 +54,7 @@ Answer into_buffer(const std::function<int(char *, int)> &call, int len = 64) {
 }
 
 std::vector<Operation> all_operations() {
-    using Lookup = int (*)(const char *, char *, int);
+    using sandbox::Lookup;
     std::vector<Operation> operations = {
         [] { return Answer{selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink), ""}; },
         [] { return Answer{selvar_set_online_status(0, 1), ""}; },
@@ -80,16 +80,10 @@ std::vector<Operation> all_operations() {
         [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("aa:aa:aa:aa:aa:01", d, l); }); },
         [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }, 6); },
     };
-    const Lookup stored[] = {get_device_vendor_from_vxStorage, get_device_model_from_vxStorage,
-                             get_device_type_from_vxStorage, get_device_name_from_vxStorage,
-                             get_device_os_from_vxStorage};
-    const Lookup with_fallback[] = {get_device_vendor_from_vxcloud, get_device_model_from_vxcloud,
-                                    get_device_type_from_vxcloud, get_device_name_from_vxcloud,
-                                    get_device_os_from_vxcloud};
     for (const char *mac : {"aa:aa:aa:aa:aa:02", "bb:bb:bb:bb:bb:01"}) {
-        for (Lookup lookup : stored)
+        for (Lookup lookup : sandbox::kStorageReaders)
             operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
-        for (Lookup lookup : with_fallback)
+        for (Lookup lookup : sandbox::kLookupsWithFallback)
             operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }, 12); });
     }
     return operations;

@@ -18,7 +18,7 @@
 
 namespace {
 
-using Lookup = int (*)(const char *, char *, int);
+using sandbox::Lookup;
 
 const unsigned char kOctets[6] = {0x0a, 0x0b, 0xcc, 0xdd, 0xee, 0xff};
 const char kMac[] = "0a:0b:cc:dd:ee:ff";
@@ -248,12 +248,6 @@ struct EveryCall {
 };
 
 void call_every_function(EveryCall &out) {
-    const Lookup stored[] = {get_device_vendor_from_vxStorage, get_device_model_from_vxStorage,
-                             get_device_type_from_vxStorage, get_device_name_from_vxStorage,
-                             get_device_os_from_vxStorage};
-    const Lookup with_fallback[] = {get_device_vendor_from_vxcloud, get_device_model_from_vxcloud,
-                                    get_device_type_from_vxcloud, get_device_name_from_vxcloud,
-                                    get_device_os_from_vxcloud};
     char text[512];
     out.results.push_back(selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink));
     out.results.push_back(selvar_set_online_status(0, 1));
@@ -272,11 +266,11 @@ void call_every_function(EveryCall &out) {
     out.results.push_back(get_device_id_from_vxcloud(kMac, text, 64));
     out.texts.push_back(text);
     for (const char *mac : {kMac, "aa:aa:aa:aa:aa:01"}) {
-        for (Lookup lookup : stored) {
+        for (Lookup lookup : sandbox::kStorageReaders) {
             out.results.push_back(lookup(mac, text, 64));
             out.texts.push_back(text);
         }
-        for (Lookup lookup : with_fallback) {
+        for (Lookup lookup : sandbox::kLookupsWithFallback) {
             text[0] = '\0';
             out.results.push_back(lookup(mac, text, 64));
             out.texts.push_back(text);

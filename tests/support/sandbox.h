@@ -2,6 +2,8 @@
 // the library's fixed paths, and standard output captured at its descriptor.
 #pragma once
 
+#include "selvar.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -16,6 +18,15 @@ namespace sandbox {
 
 constexpr const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
 constexpr const char kLeaseLink[] = "/opt/vorlex/bin/vxleases";
+
+// The five attributes' lookups of each kind, in the same order.
+using Lookup = int (*)(const char *mac, char *dst, int len);
+inline constexpr Lookup kStorageReaders[] = {get_device_vendor_from_vxStorage, get_device_model_from_vxStorage,
+                                            get_device_type_from_vxStorage, get_device_name_from_vxStorage,
+                                            get_device_os_from_vxStorage};
+inline constexpr Lookup kLookupsWithFallback[] = {get_device_vendor_from_vxcloud, get_device_model_from_vxcloud,
+                                                 get_device_type_from_vxcloud, get_device_name_from_vxcloud,
+                                                 get_device_os_from_vxcloud};
 
 // Stops the run unless /opt and /tmp are private tmpfs mounts, so a test
 // run outside its namespace can never touch the machine's own files.
