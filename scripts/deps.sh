@@ -9,8 +9,9 @@ for part in "$@"; do
         host) ;;
         arm) packages+=(g++-arm-linux-gnueabihf qemu-user googletest libcjson-dev:armhf libstdc++6:armhf) ;;
         aarch64) packages+=(g++-aarch64-linux-gnu qemu-user googletest libcjson-dev:arm64 libstdc++6:arm64) ;;
-        # No Debian port: cJSON is built from its source package (dpkg-dev
-        # unpacks it).
+        # MIPS: cJSON is built from its source package (dpkg-dev unpacks
+        # it): Debian has no mips port, and mipsel's multiarch libc would
+        # sit beside the cross toolchain's.
         mips) packages+=(g++-mips-linux-gnu qemu-user googletest dpkg-dev) ;;
         mipsel) packages+=(g++-mipsel-linux-gnu qemu-user googletest dpkg-dev) ;;
         # musl's libc and start files for armhf; cJSON and libstdc++ are
