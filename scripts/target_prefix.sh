@@ -4,11 +4,15 @@
 # cross toolchain's own libc (mipsel), from Debian's own source packages
 # (the versions this machine has installed), and installs it under PREFIX:
 #
-#   target_prefix.sh mips-linux-gnu|mipsel-linux-gnu|arm-linux-musleabihf PREFIX SOURCES
+#   target_prefix.sh TRIPLE PREFIX SOURCES
 #
 #   mips-linux-gnu         cJSON
 #   mipsel-linux-gnu       cJSON
 #   arm-linux-musleabihf   cJSON, and a static libstdc++ for the test suites
+#
+# Prints PREFIX (absolute) when TRIPLE needs one, for SELVAR_TARGET_PREFIX
+# (everything else it says goes to standard error);
+# prints nothing and makes nothing for a target that has its packages.
 #
 # SOURCES is where the source packages are fetched and unpacked, shared by
 # the targets. The sources come through a private apt setup (deb-src
@@ -19,6 +23,10 @@ target=$1 prefix=$2 sources=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$here/cmake/toolchains/$target.cmake
 [ -f "$toolchain" ] || { echo "target_prefix.sh: no toolchain file for '$target'" >&2; exit 2; }
+case "$target" in
+mips-linux-gnu | mipsel-linux-gnu | arm-linux-musleabihf) ;;
+*) exit 0 ;;
+esac
 mkdir -p "$prefix" "$sources"
 prefix=$(cd "$prefix" && pwd) sources=$(cd "$sources" && pwd)
 jobs=$(nproc)
@@ -83,8 +91,8 @@ build_cjson() {
     cmake -S "$src" -B "$prefix/build-cjson" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
         -DENABLE_CJSON_TEST=OFF -DENABLE_CJSON_UTILS=OFF -DENABLE_CUSTOM_COMPILER_FLAGS=OFF \
-        -DBUILD_SHARED_AND_STATIC_LIBS=OFF >"$prefix/cjson.log" 2>&1 || { cat "$prefix/cjson.log"; return 1; }
-    cmake --build "$prefix/build-cjson" -j"$jobs" >>"$prefix/cjson.log" 2>&1 || { cat "$prefix/cjson.log"; return 1; }
+        -DBUILD_SHARED_AND_STATIC_LIBS=OFF >"$prefix/cjson.log" 2>&1 || { cat "$prefix/cjson.log" >&2; return 1; }
+    cmake --build "$prefix/build-cjson" -j"$jobs" >>"$prefix/cjson.log" 2>&1 || { cat "$prefix/cjson.log" >&2; return 1; }
     cmake --install "$prefix/build-cjson" >>"$prefix/cjson.log" 2>&1
     rm -rf "$prefix/build-cjson"
     touch "$prefix/.cjson"
@@ -128,7 +136,7 @@ build_musl_libstdcxx() {
             --disable-shared --enable-static --with-pic
         make -j"$jobs"
         make install
-    ) >"$prefix/libstdcxx.log" 2>&1 || { tail -40 "$prefix/libstdcxx.log"; return 1; }
+    ) >"$prefix/libstdcxx.log" 2>&1 || { tail -40 "$prefix/libstdcxx.log" >&2; return 1; }
     rm -rf "$prefix/build-libstdcxx"
     touch "$prefix/.libstdcxx"
 }
@@ -145,5 +153,5 @@ link_kernel_headers() {
 case "$target" in
 mips-linux-gnu | mipsel-linux-gnu) build_cjson ;;
 arm-linux-musleabihf) build_cjson && build_musl_libstdcxx && link_kernel_headers ;;
-*) echo "target_prefix.sh: '$target' needs nothing built" >&2 ;;
 esac
+echo "$prefix"

@@ -40,19 +40,15 @@ build_and_test() {
 }
 
 # The whole suite, stand-ins and selvarctl included, for a target platform.
-# Where Debian has no packages for it, its cJSON (and libstdc++) are built
-# first, once, from one shared copy of the sources.
+# Where its packages can't serve, its cJSON (and libstdc++) are built first,
+# once, from one shared copy of the sources: target_prefix.sh knows where
+# and names the prefix.
 target_suite() {
-    local dir=$1 triple=$2 prefix=()
-    case "$triple" in
-    mips-linux-gnu | mipsel-linux-gnu | arm-linux-musleabihf)
-        scripts/target_prefix.sh "$triple" "build/prefix/$triple" build/sources || return 1
-        prefix=(-DSELVAR_TARGET_PREFIX="$root/build/prefix/$triple")
-        ;;
-    esac
+    local dir=$1 triple=$2 prefix
+    prefix=$(scripts/target_prefix.sh "$triple" "build/prefix/$triple" build/sources) || return 1
     build_and_test "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$triple.cmake" \
-        -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON "${prefix[@]}"
+        -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON ${prefix:+"-DSELVAR_TARGET_PREFIX=$prefix"}
 }
 
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
