@@ -223,6 +223,8 @@ TEST_P(ListText, AnswersAsParsingAndWalkingWould) {
 }
 
 const char kMac[] = "aa:bb:cc:dd:ee:01";
+// Longer than the needle's room on the stack.
+const std::string kLongMac = std::string(kMac) + ":" + kMac + ":" + kMac;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ListText,
@@ -273,7 +275,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"invalid_escape", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:0\x31")") + "]", nullptr, false},
         TextCase{"unterminated_escaped_string", kMac, R"([{"did": "id-1", "macs": [{"mac": "aa:bb:cc:dd:ee:\u0030)",
                  nullptr, false},
-        TextCase{"empty_mac_argument", "", "[" + record("id-1", R"("")") + "]", "id-1", true}),
+        TextCase{"empty_mac_argument", "", "[" + record("id-1", R"("")") + "]", "id-1", true},
+        // Occurrences of the MAC that overlap one another, none of them
+        // quoted, and then the quoted one.
+        TextCase{"quoted_mac_after_overlapping_runs_of_it", "aa:aa:aa:aa:aa:aa",
+                 R"([{"did": "id-1", "display_name": "aa:aa:aa:aa:aa:aa:aa:aa:aa", "macs": []},)" +
+                     record("id-2", R"("aa:aa:aa:aa:aa:aa")") + "]",
+                 "id-2", true},
+        TextCase{"overlapping_runs_of_the_mac_without_quotes_around_it", "aa:aa:aa:aa:aa:aa",
+                 "[" + record("id-1", R"("aa:aa:aa:aa:aa:aa:aa:aa:aa:aa")") + "]", nullptr, false},
+        TextCase{"mac_argument_longer_than_any_mac", kLongMac.c_str(), "[" + record("id-1", '"' + kLongMac + '"') + "]",
+                 "id-1", true},
+        TextCase{"mac_argument_longer_than_any_mac_inside_a_longer_string", kLongMac.c_str(),
+                 "[" + record("id-1", "\"a" + kLongMac + '"') + "]", nullptr, false}),
     [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.what); });
 
 // The text ends at its first NUL, as cJSON_Parse reads it: a MAC after it

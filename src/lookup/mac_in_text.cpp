@@ -20,13 +20,26 @@ namespace selvar {
 namespace {
 
 // `mac` written without escapes, between quotes, somewhere in the text.
-// strstr stops at the text's end itself: no pass to measure it first.
+// The MAC is searched for bare, which is fast on any text that does not
+// repeat it; an occurrence that is not quoted moves the search on to the
+// next quote after it: a MAC written plainly holds no quote, so no quote
+// that could open it lies inside the occurrence. Every step starts past
+// where the last one ended, and no byte is looked at more than twice, so
+// the test stays linear in the text whatever the MAC and the text hold: a
+// search per occurrence, or one strstr of the quoted MAC, is far slower on
+// a run of the MAC's own pattern or on a MAC of thousands of "a" in a run
+// of them. A text that does not hold the MAC costs one strstr, as ever.
+// strstr and strchr stop at the text's end themselves.
 bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
-    for (const char *at = std::strstr(text, mac); at != nullptr; at = std::strstr(at + 1, mac)) {
+    for (const char *from = text;;) {
+        const char *at = std::strstr(from, mac);
+        if (at == nullptr) return false;
         if (at > text && at[-1] == '"' && at[mac_length] == '"') return true;
-        if (at[0] == '\0') return false;  // the empty MAC matches at the end
+        const char *quote = std::strchr(at + mac_length, '"');
+        if (quote == nullptr) return false;
+        if (std::strncmp(quote + 1, mac, mac_length) == 0 && quote[1 + mac_length] == '"') return true;
+        from = quote + 1;
     }
-    return false;
 }
 
 // The code unit of "\uXXXX" at `escape`, or -1 when the string ends before
