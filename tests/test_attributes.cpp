@@ -97,7 +97,7 @@ TEST_P(EachAttribute, DeviceUnknownToTheListIsFoundThroughTheFileAlone) {
     sandbox::OpenWatch watch(sandbox::kStorageFile);
     EXPECT_EQ(GetParam().with_fallback(kMac.c_str(), dst, kLen), 0);
     EXPECT_EQ(written(), padded(GetParam().stored_value));
-    EXPECT_EQ(watch.opens(), 2);  // the id scan, then the attribute scan
+    EXPECT_EQ(watch.opens(), 1);  // one open for the id scan and the attribute scan
 }
 
 TEST_P(EachAttribute, UnknownDeviceLeavesTheBufferEmptyWithoutAnAttributeScan) {

@@ -1,5 +1,7 @@
 // Sixteen threads calling all 17 functions at once against the same files
-// and device list get exactly the answers one thread gets alone.
+// and device list get exactly the answers one thread gets alone; and while
+// the storage file is replaced again and again, every answer is that of
+// one version of it.
 #include "recording.h"
 #include "sandbox.h"
 #include "selvar.h"
@@ -11,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <atomic>
+#include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,10 +126,14 @@ protected:
         dup2(null, STDOUT_FILENO);
         close(null);
     }
-    void TearDown() override {
+    void TearDown() override { restore_stdout(); }
+    // Before the checks, so that what fails can be read.
+    void restore_stdout() {
+        if (saved_stdout_ < 0) return;
         std::fflush(stdout);
         dup2(saved_stdout_, STDOUT_FILENO);
         close(saved_stdout_);
+        saved_stdout_ = -1;
     }
     int saved_stdout_ = -1;
 };
@@ -161,6 +170,7 @@ TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
         });
     }
     for (std::thread &thread : threads) thread.join();
+    restore_stdout();
 
     std::map<std::string, int> sent_expected;
     for (int t = 0; t < kThreads; ++t) {
@@ -174,6 +184,94 @@ TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
     const std::vector<std::string> info = recording::info_documents();
     sent.insert(sent.end(), info.begin(), info.end());
     EXPECT_EQ(count(sent), sent_expected);
+}
+
+// ---- The storage file replaced while calls read it -------------------------
+
+// Two versions that give the device different ids, each with its own
+// attribute lines: an id from one version looked up in the other finds no
+// attribute. Filler lines make every scan long enough for a replacement to
+// fall between the scans of one call.
+std::string storage_version(const std::string &id, const std::string &name) {
+    std::string file;
+    for (int i = 0; i < 400; ++i) file += "/devices/filler-" + std::to_string(i) + "/device_type=|Filler\n";
+    file += "/devices/" + id + "/macs=bb:bb:bb:bb:bb:01\n";
+    for (int i = 0; i < 400; ++i) file += "/devices/filler-" + std::to_string(i) + "/device_model=|Filler\n";
+    for (const char *key : {"display_name", "device_os", "device_type", "device_manufacturer", "device_model"})
+        file += "/devices/" + id + "/" + key + "=|" + name + " " + key + "\n";
+    return file;
+}
+
+// What the storage file decides, for a device the device list does not hold.
+std::vector<Operation> storage_operations() {
+    std::vector<Operation> operations = {
+        [] { return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""}; },
+        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }); },
+    };
+    for (sandbox::Lookup lookup : sandbox::kStorageReaders)
+        operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
+    for (sandbox::Lookup lookup : sandbox::kLookupsWithFallback)
+        operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
+    return operations;
+}
+
+// Replaces the storage file by rename, one version after the other, until
+// told to stop; the number of replacements made.
+int replace_storage_until(const std::atomic<bool> &stop, const std::string (&versions)[2]) {
+    const std::string staged = std::string(sandbox::kStorageFile) + ".new";
+    int replacements = 0;
+    for (; !stop.load(); ++replacements) {
+        sandbox::write_file(staged, versions[replacements % 2]);
+        if (std::rename(staged.c_str(), sandbox::kStorageFile) != 0) break;
+    }
+    return replacements;
+}
+
+TEST_F(Concurrency, EveryAnswerComesFromOneVersionOfAReplacedStorageFile) {
+    const std::string versions[2] = {storage_version("la-1", "First"), storage_version("la-2", "Second")};
+    const std::vector<Operation> operations = storage_operations();
+    // Each operation's answer and document under each version, alone.
+    std::vector<std::set<std::string>> answers(operations.size());
+    std::set<std::string> documents;
+    for (const std::string &version : versions) {
+        sandbox::write_file(sandbox::kStorageFile, version);
+        for (size_t which = 0; which < operations.size(); ++which) {
+            const Answer answer = operations[which]();
+            answers[which].insert(std::to_string(answer.result) + ":" + answer.bytes);
+        }
+        documents.insert(recording::info_documents().back());
+    }
+    // The report (first) answers its status; its document tells the
+    // versions apart, and every lookup's answer does.
+    ASSERT_EQ(documents.size(), 2u);
+    for (size_t which = 1; which < operations.size(); ++which) ASSERT_EQ(answers[which].size(), 2u) << which;
+    recording::reset();
+    set_answers();
+
+    constexpr int kReaders = 4, kCallsPerReader = 300;
+    std::atomic<bool> stop{false};
+    int replacements = 0;
+    std::thread writer([&] { replacements = replace_storage_until(stop, versions); });
+    std::vector<int> mixed(kReaders, 0);
+    std::vector<std::thread> readers;
+    for (int t = 0; t < kReaders; ++t) {
+        readers.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerReader; ++i) {
+                const size_t which = static_cast<size_t>(t + i) % operations.size();
+                const Answer answer = operations[which]();
+                if (answers[which].count(std::to_string(answer.result) + ":" + answer.bytes) == 0) ++mixed[t];
+            }
+        });
+    }
+    for (std::thread &reader : readers) reader.join();
+    stop = true;
+    writer.join();
+    restore_stdout();
+
+    EXPECT_GT(replacements, 1) << "the file must have been replaced while the calls ran";
+    for (int t = 0; t < kReaders; ++t) EXPECT_EQ(mixed[t], 0) << "reader " << t << ": answers of no single version";
+    for (const std::string &sent : recording::info_documents())
+        EXPECT_EQ(documents.count(sent), 1u) << "a document of no single version: " << sent;
 }
 
 }  // namespace

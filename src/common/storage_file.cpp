@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <string.h>  // memmem
+#include <string.h>  // memmem, memrchr
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,14 +19,14 @@ constexpr std::size_t kStorageBlockSize = 8192;
 
 class StorageScanner {
 public:
-    // Opens the storage file for one scan; pieces of at most `limit`
-    // characters (limit < kStorageBlockSize / 2).
-    explicit StorageScanner(int limit);
+    // One scan of the open file `fd` from its start; pieces of at most
+    // `limit` characters (limit < kStorageBlockSize / 2).
+    StorageScanner(int fd, int limit);
     ~StorageScanner();
     StorageScanner(const StorageScanner &) = delete;
     StorageScanner &operator=(const StorageScanner &) = delete;
 
-    bool is_ready() const { return fd_ >= 0 && block_ != nullptr; }
+    bool is_ready() const { return block_ != nullptr; }
 
     // The next piece, in file order, whose visible text contains `anchor`,
     // NUL-terminated in place; it stays valid until the next call. Null at
@@ -40,7 +40,7 @@ private:
     const char *terminate_piece(std::size_t start, std::size_t end);
     void restore_terminated_byte();
 
-    int fd_ = -1;
+    int fd_;
     std::size_t limit_;
     bool at_end_ = false;
     bool read_failed_ = false;
@@ -52,25 +52,14 @@ private:
     char *block_ = nullptr;        // kStorageBlockSize bytes and a terminator
 };
 
-StorageScanner::StorageScanner(int limit) : limit_(static_cast<std::size_t>(limit)) {
-    // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it has no
-    // effect on the regular file that is actually read.
-    fd_ = open(kStorageFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return;
-    struct stat status;
-    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd_);
-        fd_ = -1;
-        return;
-    }
-    // No memory counts as a file that can't be read.
+StorageScanner::StorageScanner(int fd, int limit) : fd_(fd), limit_(static_cast<std::size_t>(limit)) {
+    // No memory, or no way back to the start, counts as a file that can't
+    // be read.
+    if (lseek(fd_, 0, SEEK_SET) != 0) return;
     block_ = static_cast<char *>(std::malloc(kStorageBlockSize + 1));
 }
 
-StorageScanner::~StorageScanner() {
-    std::free(block_);
-    if (fd_ >= 0) close(fd_);
-}
+StorageScanner::~StorageScanner() { std::free(block_); }
 
 // Keeps the bytes from begin_ on and appends what the file has next. A
 // signal interrupting the read is no end of file: the read is tried again,
@@ -95,10 +84,13 @@ void StorageScanner::read_more() {
 }
 
 // Pieces begin after a line end and every `limit` characters along a line;
-// begin_ is always the start of a piece.
+// begin_ is always the start of a piece. The line end is looked for over
+// the whole stretch at once: a file without line ends must not be walked
+// back byte by byte.
 std::size_t StorageScanner::piece_start_of(std::size_t position) const {
-    std::size_t start = position;
-    while (start > begin_ && block_[start - 1] != '\n') --start;
+    const void *line_end = memrchr(block_ + begin_, '\n', position - begin_);
+    std::size_t start =
+        line_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1 : begin_;
     // Stepping, not dividing: ARMv7-A has no divide instruction, and the
     // library routine for it would weigh more than this whole file.
     while (position - start >= limit_) start += limit_;
@@ -171,9 +163,29 @@ const char *StorageScanner::next_piece_with(const char *anchor, std::size_t anch
 
 }  // namespace
 
-bool scan_storage_file(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
+StorageFile::~StorageFile() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool StorageFile::open_once() {
+    if (tried_) return fd_ >= 0;
+    tried_ = true;
+    // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it has no
+    // effect on the regular file that is actually read.
+    fd_ = open(kStorageFile, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    struct stat status;
+    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd_);
+        fd_ = -1;
+    }
+    return fd_ >= 0;
+}
+
+bool StorageFile::scan(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
                        void *context) {
-    StorageScanner scanner(limit);
+    if (!open_once()) return false;
+    StorageScanner scanner(fd_, limit);
     if (!scanner.is_ready()) return false;
     const std::size_t anchor_length = std::strlen(anchor);
     while (const char *piece = scanner.next_piece_with(anchor, anchor_length)) {

@@ -3,6 +3,7 @@
 // differently (model, operating system); the table keeps both names.
 #include "../common/storage_file.h"
 #include "../common/text.h"
+#include "lookups.h"
 #include "selvar.h"
 
 #include <cstring>
@@ -47,27 +48,42 @@ bool copy_attribute_value(const char *piece, void *context) {
     return true;
 }
 
-int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len, StorageFile &storage) {
     if (mac == nullptr || dst == nullptr || len <= 0) return 0;
     std::memset(dst, 0, static_cast<std::size_t>(len));
     char id[kIdSize] = {};
-    get_device_id_from_vxcloud(mac, id, sizeof id);
+    look_up_device_id(mac, id, sizeof id, storage);
     if (id[0] == '\0') return 0;
     AttributeScan scan{{}, attribute.storage_key, dst, len};
     // "/devices/%s": the id has at most 255 characters, the key room for them.
     std::memcpy(scan.search_key, kDevicesPrefix, sizeof kDevicesPrefix - 1);
     std::memcpy(scan.search_key + sizeof kDevicesPrefix - 1, id, std::strlen(id) + 1);
     // Every attribute line of the device carries the search key.
-    return scan_storage_file(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
+    return storage.scan(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
+}
+
+int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+    StorageFile storage;
+    return read_stored_attribute(attribute, mac, dst, len, storage);
+}
+
+void look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len, StorageFile &storage) {
+    if (get_device_info_from_vxApi(mac, dst, len, attribute.list_member) != 1)
+        read_stored_attribute(attribute, mac, dst, len, storage);
 }
 
 int look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
-    if (get_device_info_from_vxApi(mac, dst, len, attribute.list_member) != 1)
-        read_stored_attribute(attribute, mac, dst, len);
+    StorageFile storage;
+    look_up_attribute(attribute, mac, dst, len, storage);
     return 0;
 }
 
 }  // namespace
+
+void look_up_device_name(const char *mac, char *dst, int len, StorageFile &storage) {
+    look_up_attribute(kName, mac, dst, len, storage);
+}
+
 }  // namespace selvar
 
 using namespace selvar;

@@ -3,6 +3,7 @@
 #include "../common/mac.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
+#include "lookups.h"
 #include "selvar.h"
 
 #include <cstdio>
@@ -30,13 +31,23 @@ bool read_id_line(const char *piece, void *context) {
 }
 
 // The first id line's id into scan.id; false when the file has none.
-bool scan_for_id(const unsigned char *octets, IdScan &scan) {
+bool scan_for_id(const unsigned char *octets, IdScan &scan, StorageFile &storage) {
     format_mac(octets, scan.mac_text);
     // Every id line carries the MAC text: it is what the scan looks for.
-    return scan_storage_file(kIdPieceSize - 1, scan.mac_text, read_id_line, &scan);
+    return storage.scan(kIdPieceSize - 1, scan.mac_text, read_id_line, &scan);
 }
 
 }  // namespace
+
+void look_up_device_id(const char *mac, char *dst, int len, StorageFile &storage) {
+    if (get_device_info_from_vxApi(mac, dst, len, "did") == 1) return;
+    unsigned char octets[6];
+    if (!parse_mac(mac, octets)) return;
+    // The scan holds up to 512 bytes; the caller's buffer may be smaller.
+    IdScan scan;
+    if (scan_for_id(octets, scan, storage)) copy_bounded(dst, len, scan.id);
+}
+
 }  // namespace selvar
 
 using namespace selvar;
@@ -44,7 +55,8 @@ using namespace selvar;
 extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst) {
     if (mac == nullptr || dst == nullptr) return 0;
     IdScan scan;
-    if (!scan_for_id(mac, scan)) return 0;
+    StorageFile storage;
+    if (!scan_for_id(mac, scan, storage)) return 0;
     // sscanf fills at least one character, so a found id is never empty.
     std::memcpy(dst, scan.id, std::strlen(scan.id) + 1);
     return 1;
@@ -52,11 +64,7 @@ extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst)
 
 extern "C" int get_device_id_from_vxcloud(const char *mac, char *dst, int len) {
     if (mac == nullptr || dst == nullptr || len <= 0) return 0;
-    if (get_device_info_from_vxApi(mac, dst, len, "did") == 1) return 0;
-    unsigned char octets[6];
-    if (!parse_mac(mac, octets)) return 0;
-    // The scan holds up to 512 bytes; the caller's buffer may be smaller.
-    IdScan scan;
-    if (scan_for_id(octets, scan)) copy_bounded(dst, len, scan.id);
+    StorageFile storage;
+    look_up_device_id(mac, dst, len, storage);
     return 0;
 }

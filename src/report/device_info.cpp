@@ -2,8 +2,10 @@
 // whether its traffic is blocked, sent to the service portal via the agent.
 #include "../common/handles.h"
 #include "../common/json_document.h"
+#include "../common/storage_file.h"
 #include "../common/text.h"
 #include "../platform/access_control.h"
+#include "../lookup/lookups.h"
 #include "../platform/agent.h"
 #include "selvar.h"
 
@@ -26,15 +28,17 @@ int traffic_blocked(const char *mac, int allowed) {
 using namespace selvar;
 
 extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *name, int allowed) {
+    // The id and the name come from one version of the storage file.
+    StorageFile storage;
     char id[128] = {};
-    get_device_id_from_vxcloud(mac, id, sizeof id);
+    if (mac != nullptr) look_up_device_id(mac, id, sizeof id, storage);
     const JsonTree document(cJSON_CreateObject());
     if (!document) return -1;
     char shown_name[256] = {};
     if (name != nullptr)
         copy_bounded(shown_name, sizeof shown_name, name);
     else
-        get_device_name_from_vxcloud(mac, shown_name, sizeof shown_name);
+        look_up_device_name(mac, shown_name, sizeof shown_name, storage);
     const int blocked = traffic_blocked(mac, allowed);
     if (is_placeholder_name(shown_name)) shown_name[0] = '\0';
     if (!add_string(document.get(), "device_id", id) ||

@@ -13,12 +13,12 @@ dir=$1
 # Frames the compiler inlined are part of their caller's.
 chain="
 update_device_info_to_selvar_portal( 512
-get_device_name_from_vxcloud( 256
+look_up_device_name( 256
 look_up_attribute( 256
 read_stored_attribute( 704
-get_device_id_from_vxcloud( 704
+look_up_device_id( 704
 scan_for_id( 256
-scan_storage_file( 512
+StorageFile::scan( 512
 next_piece_with( 256
 read_more( 256
 read_id_line( 256
@@ -26,6 +26,7 @@ read_id_line( 256
 # Frames elsewhere that need more than the default.
 others="
 get_device_id_from_vxStorage( 704
+get_device_id_from_vxcloud( 704
 check_lease_link( 512
 selvar_source_of_truth_is_orvanta( 512
 selvar_set_online_status( 320
