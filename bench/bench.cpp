@@ -28,6 +28,8 @@ const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
 const int kListSizes[] = {10, 100, 1000, 10000};
 const int kStorageLines[] = {1000, 10000, 100000};
 constexpr int kListForStorageCases = 100;
+// Storage file shapes, in MiB; the smallest also runs in the test suite.
+const int kShapeSizes[] = {1, 512};
 
 // ---- the outside functions, as cheap as they can be -----------------------
 
@@ -55,12 +57,51 @@ const std::string &escaped_list_of(int devices) {
     return list;
 }
 
-void use_storage(int lines) {
-    static int written = -1;
-    if (written == lines) return;
-    const std::string file = bench::storage_file(lines);
+// The storage file at its real path, written only when another one is
+// asked for: `name` tells which.
+template <typename Make>
+void use_storage_file(const std::string &name, Make make) {
+    static std::string written;
+    if (written == name) return;
+    const std::string file = make();
     std::ofstream(kStorageFile, std::ios::binary | std::ios::trunc) << file;
-    written = lines;
+    written = name;
+}
+
+void use_storage(int lines) {
+    use_storage_file("lines/" + std::to_string(lines), [=] { return bench::storage_file(lines); });
+}
+
+// ---- hostile shapes, sized in MiB ------------------------------------------
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// The hostile device lists, by kind and size, and the MAC each is searched for.
+struct HostileList {
+    std::string (*make)(std::size_t bytes);
+    std::string mac;
+};
+const HostileList kOverlapping{bench::overlapping_mac_list, "aa:aa:aa:aa:aa:aa"};
+const HostileList kRunOfA{bench::run_of_a_list, std::string(16384, 'a')};
+const HostileList kPrefixed{bench::mac_prefixed_strings_list, "aa:aa:aa:aa:aa:aa"};
+
+void use_hostile_list(const HostileList &kind, int mib) {
+    static std::map<std::pair<const HostileList *, int>, std::string> lists;
+    std::string &list = lists[{&kind, mib}];
+    if (list.empty()) list = kind.make(static_cast<std::size_t>(mib) * kMiB);
+    current_list = &list;
+}
+
+// The storage file shapes without an id line, by name.
+void use_storage_shape(const std::string &shape, int mib) {
+    const std::size_t bytes = static_cast<std::size_t>(mib) * kMiB;
+    use_storage_file(shape + "/" + std::to_string(mib), [&] {
+        return shape == "no_line_end" ? bench::storage_without_line_ends(bytes) : bench::storage_of_short_lines(bytes);
+    });
+    if (shape == "nul_bytes") {
+        // A hole: the file reads as NUL bytes and costs no memory.
+        if (truncate(kStorageFile, 0) != 0 || truncate(kStorageFile, static_cast<off_t>(bytes)) != 0) std::abort();
+    }
 }
 
 }  // namespace
@@ -113,6 +154,15 @@ void fetch_and_search(const char *mac) {
     char *text = nullptr;
     vx_box_get_devices(0, &text);
     benchmark::DoNotOptimize(std::strstr(text, mac));
+    std::free(text);
+}
+
+// The agent's text fetched, passed once to its end, freed: the least any
+// reading of the text costs.
+void fetch_and_pass() {
+    char *text = nullptr;
+    vx_box_get_devices(0, &text);
+    benchmark::DoNotOptimize(std::strlen(text));
     std::free(text);
 }
 
@@ -208,6 +258,31 @@ void BM_vxApi_absent_mac_escaped_list(benchmark::State &state) {
     }
 }
 
+// The absent-MAC test on text made to defeat it.
+void absent_in_hostile_list(benchmark::State &state, const HostileList &kind) {
+    use_hostile_list(kind, static_cast<int>(state.range(0)));
+    char dst[64];
+    for (auto _ : state) {
+        if (get_device_info_from_vxApi(kind.mac.c_str(), dst, sizeof dst, "did") != 0) state.SkipWithError("found");
+    }
+}
+void hostile_list_floor(benchmark::State &state, const HostileList &kind, void (*floor)()) {
+    use_hostile_list(kind, static_cast<int>(state.range(0)));
+    for (auto _ : state) floor();
+}
+
+// Each hostile list by name, with the case and its two floors.
+struct HostileCase {
+    const char *name;
+    const HostileList *list;
+    int mib;
+};
+const HostileCase kHostileCases[] = {
+    {"overlapping", &kOverlapping, 1}, {"overlapping", &kOverlapping, 16},
+    {"long_mac_in_a_run_of_a", &kRunOfA, 4}, {"mac_prefixed_strings", &kPrefixed, 1},
+    {"mac_prefixed_strings", &kPrefixed, 16},
+};
+
 // The walk alone, over a tree parsed once: what the library adds to the
 // floor of a device-list lookup.
 void BM_walk_to_last_device(benchmark::State &state) {
@@ -254,6 +329,22 @@ void BM_id_scan(benchmark::State &state) {
         if (get_device_id_from_vxStorage(octets, dst) != 1) state.SkipWithError("not found");
     }
 }
+
+// The id scan over a whole file of a hostile shape, for a device it lacks,
+// beside the plain pass over the same file.
+void id_scan_of_shape(benchmark::State &state, const char *shape) {
+    use_storage_shape(shape, static_cast<int>(state.range(0)));
+    const unsigned char octets[6] = {0x02, 0, 0, 0, 0, 0x01};
+    char dst[512];
+    for (auto _ : state) {
+        if (get_device_id_from_vxStorage(octets, dst) != 0) state.SkipWithError("found");
+    }
+}
+void pass_of_shape(benchmark::State &state, const char *shape) {
+    use_storage_shape(shape, static_cast<int>(state.range(0)));
+    for (auto _ : state) plain_pass(512);
+}
+const char *const kStorageShapes[] = {"no_line_end", "nul_bytes", "short_lines"};
 
 // A device only the storage file knows: the id lookup, then the name lookup
 // with its own id lookup, each asking the list first.
@@ -329,6 +420,23 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
                           {list, list, list, pass_512, pass_512, pass_255, print}, 0});
         ratios.push_back({at("BM_info_report_storage_only", lines),
                           {search, search, search, pass_512, pass_512, pass_255, print}, 1.5});
+    }
+    // Hostile text: never above the parse the test replaces, and about the
+    // two passes the test makes of a text without the MAC (one search for
+    // it, one for a backslash), except on its slowest shape.
+    for (const HostileCase &hostile : kHostileCases) {
+        const std::string name = std::string("BM_vxApi_absent_mac_") + hostile.name;
+        const std::string parse = std::string("BM_floor_list_") + hostile.name;
+        const std::string pass = std::string("BM_floor_pass_") + hostile.name;
+        const bool slowest = hostile.list == &kPrefixed;
+        ratios.push_back({at(name.c_str(), hostile.mib), {at(parse.c_str(), hostile.mib)}, 1.0});
+        ratios.push_back({at(name.c_str(), hostile.mib), {at(pass.c_str(), hostile.mib)}, slowest ? 0 : 2.0});
+    }
+    for (int mib : kShapeSizes) {
+        for (const char *shape : kStorageShapes) {
+            const std::string scan = std::string("BM_id_scan_") + shape, pass = std::string("BM_floor_pass_") + shape;
+            ratios.push_back({at(scan.c_str(), mib), {at(pass.c_str(), mib)}, std::string(shape) == "short_lines" ? 0.6 : 1.5});
+        }
     }
     ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online", "BM_floor_lease_link"}, 0});
@@ -424,6 +532,21 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_floor_pass_255", BM_floor_pass_255)->Arg(lines);
         benchmark::RegisterBenchmark("BM_name_answered_by_storage", BM_name_answered_by_storage)->Arg(lines);
         benchmark::RegisterBenchmark("BM_info_report_storage_only", BM_info_report_storage_only)->Arg(lines);
+    }
+    for (const HostileCase &hostile : kHostileCases) {
+        const HostileList &list = *hostile.list;
+        benchmark::RegisterBenchmark((std::string("BM_vxApi_absent_mac_") + hostile.name).c_str(),
+                                     absent_in_hostile_list, list)->Arg(hostile.mib);
+        benchmark::RegisterBenchmark((std::string("BM_floor_list_") + hostile.name).c_str(), hostile_list_floor, list,
+                                     fetch_and_parse)->Arg(hostile.mib);
+        benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + hostile.name).c_str(), hostile_list_floor, list,
+                                     fetch_and_pass)->Arg(hostile.mib);
+    }
+    for (int mib : kShapeSizes) {
+        for (const char *shape : kStorageShapes) {
+            benchmark::RegisterBenchmark((std::string("BM_id_scan_") + shape).c_str(), id_scan_of_shape, shape)->Arg(mib);
+            benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + shape).c_str(), pass_of_shape, shape)->Arg(mib);
+        }
     }
     benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
     benchmark::RegisterBenchmark("BM_floor_lease_link", BM_floor_lease_link);

@@ -65,4 +65,30 @@ std::string storage_file(int lines) {
     return file;
 }
 
+std::string overlapping_mac_list(std::size_t bytes) {
+    std::string name;
+    name.reserve(bytes);
+    while (name.size() + 3 < bytes) name += "aa:";
+    return R"([{"did": "d0", "display_name": ")" + name + R"(aa", "macs": [{"mac": "02:00:00:00:00:01"}]}])";
+}
+
+std::string run_of_a_list(std::size_t bytes) { return "[\"" + std::string(bytes, 'a') + "\"]"; }
+
+std::string mac_prefixed_strings_list(std::size_t bytes) {
+    std::string list = "[";
+    list.reserve(bytes + 32);
+    while (list.size() < bytes) list += "\"aa:aa:aa:aa:aa:aa0\", ";
+    return list + "\"last\"]";
+}
+
+std::string storage_without_line_ends(std::size_t bytes) { return std::string(bytes, 'x'); }
+
+std::string storage_of_short_lines(std::size_t bytes) {
+    const std::string line = "/devices/filler/last_seen=|" + std::string(100 - 28, '7') + "\n";
+    std::string file;
+    file.reserve(bytes);
+    while (file.size() + line.size() <= bytes) file += line;
+    return file;
+}
+
 }  // namespace bench

@@ -1,6 +1,7 @@
 // Deterministic inputs of realistic shape: device lists and storage files.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace bench {
@@ -23,5 +24,20 @@ std::string storage_mac_of(int index);
 
 // The id the storage file gives device `index`.
 std::string storage_id_of(int index);
+
+// Hostile device lists of about `bytes` bytes, for the absent-MAC test:
+// one record whose name is "aa:aa:aa:..." (occurrences of the MAC
+// aa:aa:aa:aa:aa:aa overlapping all along, never between quotes), and one
+// string that is a run of "a" (searched for with a MAC of thousands of "a"),
+// and strings that each begin with aa:aa:aa:aa:aa:aa and go on (the
+// test's slowest shape: a search and a step to the next quote for each).
+std::string overlapping_mac_list(std::size_t bytes);
+std::string run_of_a_list(std::size_t bytes);
+std::string mac_prefixed_strings_list(std::size_t bytes);
+
+// Storage files of `bytes` bytes in shapes that hold no id line: no line
+// end at all, lines of 100 bytes. (The third shape, NUL bytes, is a hole.)
+std::string storage_without_line_ends(std::size_t bytes);
+std::string storage_of_short_lines(std::size_t bytes);
 
 }  // namespace bench
