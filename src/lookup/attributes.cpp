@@ -11,17 +11,27 @@
 namespace selvar {
 namespace {
 
-// The names are held in place, not pointed to: no relocations to load.
-struct Attribute {
-    char list_member[20];  // member of a device-list record
-    char storage_key[21];  // key of a storage-file line, "=" included
-};
+// An attribute is its place in the table of names, and the exported
+// lookups pass it last: each of them is then a move and a jump.
+enum Attribute { kVendor, kModel, kType, kName, kOs };
 
-constexpr Attribute kVendor{"device_manufacturer", "device_manufacturer="};
-constexpr Attribute kModel{"device_os_version", "device_model="};
-constexpr Attribute kType{"device_type", "device_type="};
-constexpr Attribute kName{"display_name", "display_name="};
-constexpr Attribute kOs{"device_ok", "device_os="};
+// Two names an attribute, in the order above, packed and held in place (no
+// relocations to load): the member of a device-list record, then the key
+// of a storage-file line with its "=".
+constexpr char kNames[] =
+    "device_manufacturer\0device_manufacturer=\0"
+    "device_os_version\0device_model=\0"
+    "device_type\0device_type=\0"
+    "display_name\0display_name=\0"
+    "device_ok\0device_os=";
+
+const char *name_at(int index) {
+    const char *name = kNames;
+    for (; index > 0; --index) name += std::strlen(name) + 1;
+    return name;
+}
+const char *list_member(Attribute attribute) { return name_at(2 * attribute); }
+const char *storage_key(Attribute attribute) { return name_at(2 * attribute + 1); }
 
 // Attribute lines are read in pieces of at most 254 characters (a 256-byte
 // buffer read with a limit of 255); the device id is held in 256 bytes.
@@ -48,13 +58,13 @@ bool copy_attribute_value(const char *piece, void *context) {
     return true;
 }
 
-int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len, StorageFile &storage) {
+int read_stored_attribute(Attribute attribute, const char *mac, char *dst, int len, StorageFile &storage) {
     if (mac == nullptr || dst == nullptr || len <= 0) return 0;
     std::memset(dst, 0, static_cast<std::size_t>(len));
     char id[kIdSize] = {};
     look_up_device_id(mac, id, sizeof id, storage);
     if (id[0] == '\0') return 0;
-    AttributeScan scan{{}, attribute.storage_key, dst, len};
+    AttributeScan scan{{}, storage_key(attribute), dst, len};
     // "/devices/%s": the id has at most 255 characters, the key room for them.
     std::memcpy(scan.search_key, kDevicesPrefix, sizeof kDevicesPrefix - 1);
     std::memcpy(scan.search_key + sizeof kDevicesPrefix - 1, id, std::strlen(id) + 1);
@@ -62,17 +72,18 @@ int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst
     return storage.scan(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
 }
 
-int read_stored_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+void look_up_attribute(Attribute attribute, const char *mac, char *dst, int len, StorageFile &storage) {
+    if (get_device_info_from_vxApi(mac, dst, len, list_member(attribute)) != 1)
+        read_stored_attribute(attribute, mac, dst, len, storage);
+}
+
+// The exported lookups, each with the call's own storage file.
+int read_stored_attribute(const char *mac, char *dst, int len, Attribute attribute) {
     StorageFile storage;
     return read_stored_attribute(attribute, mac, dst, len, storage);
 }
 
-void look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len, StorageFile &storage) {
-    if (get_device_info_from_vxApi(mac, dst, len, attribute.list_member) != 1)
-        read_stored_attribute(attribute, mac, dst, len, storage);
-}
-
-int look_up_attribute(const Attribute &attribute, const char *mac, char *dst, int len) {
+int look_up_attribute(const char *mac, char *dst, int len, Attribute attribute) {
     StorageFile storage;
     look_up_attribute(attribute, mac, dst, len, storage);
     return 0;
@@ -91,35 +102,35 @@ using namespace selvar;
 extern "C" {
 
 int get_device_vendor_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(kVendor, mac, dst, len);
+    return read_stored_attribute(mac, dst, len, kVendor);
 }
 int get_device_model_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(kModel, mac, dst, len);
+    return read_stored_attribute(mac, dst, len, kModel);
 }
 int get_device_type_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(kType, mac, dst, len);
+    return read_stored_attribute(mac, dst, len, kType);
 }
 int get_device_name_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(kName, mac, dst, len);
+    return read_stored_attribute(mac, dst, len, kName);
 }
 int get_device_os_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(kOs, mac, dst, len);
+    return read_stored_attribute(mac, dst, len, kOs);
 }
 
 int get_device_vendor_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(kVendor, mac, dst, len);
+    return look_up_attribute(mac, dst, len, kVendor);
 }
 int get_device_model_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(kModel, mac, dst, len);
+    return look_up_attribute(mac, dst, len, kModel);
 }
 int get_device_type_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(kType, mac, dst, len);
+    return look_up_attribute(mac, dst, len, kType);
 }
 int get_device_name_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(kName, mac, dst, len);
+    return look_up_attribute(mac, dst, len, kName);
 }
 int get_device_os_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(kOs, mac, dst, len);
+    return look_up_attribute(mac, dst, len, kOs);
 }
 
 }  // extern "C"

@@ -30,6 +30,16 @@ namespace {
 // a run of the MAC's own pattern or on a MAC of thousands of "a" in a run
 // of them. A text that does not hold the MAC costs one strstr, as ever.
 // strstr and strchr stop at the text's end themselves.
+// Whether `mac` and a closing quote follow the quote at `quote`; stops at
+// the text's end.
+bool opens_quoted_mac(const char *quote, const char *mac) {
+    const char *at = quote + 1;
+    for (; *mac != '\0'; ++mac, ++at) {
+        if (*at != *mac) return false;
+    }
+    return *at == '"';
+}
+
 bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
     for (const char *from = text;;) {
         const char *at = std::strstr(from, mac);
@@ -37,7 +47,7 @@ bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
         if (at > text && at[-1] == '"' && at[mac_length] == '"') return true;
         const char *quote = std::strchr(at + mac_length, '"');
         if (quote == nullptr) return false;
-        if (std::strncmp(quote + 1, mac, mac_length) == 0 && quote[1 + mac_length] == '"') return true;
+        if (opens_quoted_mac(quote, mac)) return true;
         from = quote + 1;
     }
 }
