@@ -1,11 +1,12 @@
 #!/bin/bash
 # The project's CMake run exactly as OpenWrt's cmake.mk, Buildroot's
 # pkg-cmake.mk and Yocto's cmake.bbclass run it: cross to ARMv7-A with the
-# toolchain alone (no emulator), no GoogleTest, the recipe's own options.
+# toolchain alone (no emulator), no GoogleTest, the recipe's own options,
+# each build system's default generator (Ninja for OpenWrt and Yocto,
+# make for Buildroot, whose toolchain file names the system "Buildroot").
 # Each staged tree must hold the runtime library, the header, the
 # pkg-config file and the CMake package, and nothing but the library may be
-# built. Also checks that the recipes agree with the project (version,
-# license checksum).
+# built. (recipe_fields.sh checks the recipes' own fields.)
 #
 #   recipe_builds.sh SOURCE WORK CJSON_INCLUDE_DIR
 set -u
@@ -66,9 +67,9 @@ if (cd "$build" && quiet "$work/openwrt.configure.log" env CFLAGS="$target_cflag
         -DCMAKE_EXPORT_PACKAGE_REGISTRY=FALSE -DCMAKE_EXPORT_NO_PACKAGE_REGISTRY=TRUE \
         -DCMAKE_FIND_USE_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=TRUE \
         -DCMAKE_FIND_USE_SYSTEM_PACKAGE_REGISTRY=FALSE -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=TRUE \
-        -DBUILD_TESTING=OFF -DCMAKE_GENERATOR="Unix Makefiles" -DSELVAR_NEEDED_LIBS="" "$source") &&
-    quiet "$work/openwrt.build.log" make -C "$build" -j"$(nproc)" &&
-    DESTDIR="$work/openwrt/ipkg-install" quiet "$work/openwrt.install.log" make -C "$build" install; then
+        -DBUILD_TESTING=OFF -G Ninja -DSELVAR_NEEDED_LIBS="" "$source") &&
+    quiet "$work/openwrt.build.log" ninja -C "$build" -j"$(nproc)" &&
+    DESTDIR="$work/openwrt/ipkg-install" quiet "$work/openwrt.install.log" ninja -C "$build" install; then
     check_staged OpenWrt "$work/openwrt/ipkg-install" "$build"
 else
     fail "OpenWrt: configure, build or install failed"
@@ -78,8 +79,19 @@ fi
 # compiler carries its sysroot itself)
 build=$work/buildroot/build
 mkdir -p "$build"
-cat >"$work/buildroot/toolchainfile.cmake" <<CMAKE
+# Buildroot's platform module: a Linux that searches no lib32/lib64.
+mkdir -p "$work/buildroot/Platform"
+cat >"$work/buildroot/Platform/Buildroot.cmake" <<CMAKE
 set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM \${CMAKE_SYSTEM_NAME})
+include(Platform/Linux)
+set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB32_PATHS FALSE)
+set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS FALSE)
+CMAKE
+cat >"$work/buildroot/toolchainfile.cmake" <<CMAKE
+list(APPEND CMAKE_MODULE_PATH "$work/buildroot")
+set(CMAKE_SYSTEM_NAME Buildroot)
+set(CMAKE_SYSTEM_VERSION 1)
 set(CMAKE_SYSTEM_PROCESSOR armv7l)
 set(CMAKE_C_FLAGS "$target_cflags" CACHE STRING "Buildroot CFLAGS")
 set(CMAKE_CXX_FLAGS "$target_cflags" CACHE STRING "Buildroot CXXFLAGS")
@@ -129,10 +141,11 @@ set( CMAKE_INSTALL_RPATH "" )
 set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
 CMAKE
 # EXTRA_OECMAKE, as the recipe has it (with SELVAR_NEEDED_LIBS empty).
-extra_oecmake=$(sed -n 's/^EXTRA_OECMAKE = "\(.*\)"/\1/p' "$source/packaging/yocto/recipes-support/selvar/selvar_1.0.0.bb" |
-    sed "s/'\${SELVAR_NEEDED_LIBS}'//")
+recipe=$source/packaging/yocto/meta-selvar/recipes-support/selvar/selvar_git.bb
+extra_oecmake=$(sed -n 's/^EXTRA_OECMAKE += "\(.*\)"/\1/p' "$recipe" | sed "s/'\${SELVAR_NEEDED_LIBS}'//")
+[ -n "$extra_oecmake" ] || fail "Yocto: no EXTRA_OECMAKE += in the recipe"
 # shellcheck disable=SC2086
-if (cd "$build" && quiet "$work/yocto.configure.log" cmake -G 'Unix Makefiles' -DCMAKE_MAKE_PROGRAM=make "$source" \
+if (cd "$build" && quiet "$work/yocto.configure.log" cmake -G Ninja -DCMAKE_MAKE_PROGRAM=ninja "$source" \
         -DCMAKE_INSTALL_PREFIX:PATH=/usr -DCMAKE_INSTALL_BINDIR:PATH=bin -DCMAKE_INSTALL_SBINDIR:PATH=sbin \
         -DCMAKE_INSTALL_LIBEXECDIR:PATH=libexec -DCMAKE_INSTALL_SYSCONFDIR:PATH=/etc \
         -DCMAKE_INSTALL_SHAREDSTATEDIR:PATH=com -DCMAKE_INSTALL_LOCALSTATEDIR:PATH=/var \
@@ -146,18 +159,6 @@ if (cd "$build" && quiet "$work/yocto.configure.log" cmake -G 'Unix Makefiles' -
 else
     fail "Yocto: configure, build or install failed"
 fi
-
-# --- The recipes agree with the project
-version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-license_md5=$(md5sum "$source/LICENSE" | cut -d' ' -f1)
-grep -qx "PKG_VERSION:=$version" "$source/packaging/openwrt/libselvar/Makefile" || fail "OpenWrt: not version $version"
-grep -qx "SELVAR_VERSION = $version" "$source/packaging/buildroot/selvar/selvar.mk" || fail "Buildroot: not version $version"
-[ -e "$source/packaging/yocto/recipes-support/selvar/selvar_$version.bb" ] || fail "Yocto: no recipe for $version"
-grep -q "file://LICENSE;md5=$license_md5\"" "$source/packaging/yocto/recipes-support/selvar/selvar_$version.bb" ||
-    fail "Yocto: LIC_FILES_CHKSUM is not that of LICENSE ($license_md5)"
-[ "$(sed -n '1s/.*(\([^)]*\)).*/\1/p' "$source/debian/changelog")" = "$version" ] || fail "debian/changelog: not version $version"
-grep -q "^## $version" "$source/CHANGELOG.md" || fail "CHANGELOG.md: no $version"
-[ "$failures" -ne 0 ] || pass "recipes, debian/changelog and CHANGELOG.md carry version $version and the license's checksum"
 
 echo "$failures failures"
 [ "$failures" -eq 0 ]

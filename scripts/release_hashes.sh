@@ -1,0 +1,23 @@
+#!/bin/bash
+# At a release: makes the release tarball of COMMIT and prints what the
+# recipes must carry for it (Buildroot's hash line, Yocto's SRCREV,
+# OpenWrt's PKG_SOURCE_VERSION).
+#   release_hashes.sh COMMIT [OUT_DIR]     (default OUT_DIR: build/release)
+# The tarball is git's archive of the commit under selvar-VERSION/,
+# compressed with gzip -n, so the same commit always gives the same bytes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+commit=$(git rev-parse --verify "${1:?usage: release_hashes.sh COMMIT [OUT_DIR]}^{commit}")
+out=${2:-build/release}
+version=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p')
+[ -n "$version" ] || { echo "release_hashes.sh: no project(VERSION) at $commit" >&2; exit 1; }
+mkdir -p "$out"
+tarball=$out/selvar-$version.tar.gz
+git archive --format=tar --prefix="selvar-$version/" "$commit" | gzip -n -9 >"$tarball"
+echo "tarball: $tarball"
+echo "packaging/buildroot/package/selvar/selvar.hash:"
+echo "sha256  $(sha256sum "$tarball" | cut -d' ' -f1)  selvar-$version.tar.gz"
+echo "packaging/yocto/meta-selvar/recipes-support/selvar/selvar_git.bb:"
+echo "SRCREV = \"$commit\""
+echo "packaging/openwrt/libselvar/Makefile:"
+echo "PKG_SOURCE_VERSION:=$commit"

@@ -1,0 +1,146 @@
+#!/bin/bash
+# The recipes as their build systems' maintainers check them, offline: the
+# fields each needs, agreement with the project (version, license, the
+# pinned release commit), exactly one placeholder download location each,
+# and the make logic of the Buildroot and OpenWrt files evaluated with
+# stand-ins for what the build systems define.
+#
+#   recipe_fields.sh SOURCE WORK
+set -u
+source=$(cd "$1" && pwd) work=$2
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+pass() { echo "ok: $*"; }
+rm -rf "$work"
+mkdir -p "$work"
+
+br=$source/packaging/buildroot
+yocto=$source/packaging/yocto/meta-selvar
+recipe=$yocto/recipes-support/selvar/selvar_git.bb
+openwrt=$source/packaging/openwrt/libselvar/Makefile
+version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+has() { grep -Eq "$2" "$1" || fail "$(basename "$1"): no line matching '$2'"; }
+value() { sed -n "s/^$2 *[:+?]*= *\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" "$1" | head -1; }
+
+# --- Versions and the license, everywhere
+[ "$(value "$openwrt" PKG_VERSION)" = "$version" ] || fail "OpenWrt: PKG_VERSION is not $version"
+[ "$(value "$br/package/selvar/selvar.mk" SELVAR_VERSION)" = "$version" ] || fail "Buildroot: SELVAR_VERSION is not $version"
+[ "$(value "$recipe" PV)" = "$version+git" ] || fail "Yocto: PV is not $version+git"
+[ "$(sed -n '1s/.*(\([^)]*\)).*/\1/p' "$source/debian/changelog")" = "$version" ] || fail "debian/changelog: not version $version"
+grep -q "^## $version" "$source/CHANGELOG.md" || fail "CHANGELOG.md: no $version"
+grep -q "file://LICENSE;md5=$(md5sum "$source/LICENSE" | cut -d' ' -f1)\"" "$recipe" ||
+    fail "Yocto: LIC_FILES_CHKSUM is not that of LICENSE"
+grep -qx "sha256  $(sha256sum "$source/LICENSE" | cut -d' ' -f1)  LICENSE" "$br/package/selvar/selvar.hash" ||
+    fail "Buildroot: selvar.hash has not the LICENSE's sha256"
+[ "$failures" -ne 0 ] || pass "every recipe carries version $version and the license's checksum"
+
+# --- One placeholder download location a recipe, the one a packager sets
+for pair in "$br/package/selvar/selvar.mk:^SELVAR_SITE =" "$recipe:^SRC_URI =" "$openwrt:^PKG_SOURCE_URL:="; do
+    file=${pair%%:*} line=${pair#*:}
+    placeholders=$(grep -c 'example\.invalid/\(releases\|selvar\.git\)' "$file")
+    if [ "$placeholders" -eq 1 ] && grep "$line" "$file" | grep -q 'example\.invalid'; then
+        pass "$(basename "$file"): one placeholder download location, in '${line#^}'"
+    else
+        fail "$(basename "$file"): $placeholders placeholder download locations, or not in '${line#^}'"
+    fi
+done
+
+# --- Buildroot: a br2-external tree
+grep -qx 'name: [A-Za-z0-9_]*' "$br/external.desc" || fail "Buildroot: external.desc has no valid name"
+name=$(sed -n 's/^name: //p' "$br/external.desc")
+grep -q "\$(BR2_EXTERNAL_${name}_PATH)/package/\*/\*.mk" "$br/external.mk" || fail "Buildroot: external.mk includes no package"
+grep -q "source \"\$BR2_EXTERNAL_${name}_PATH/package/selvar/Config.in\"" "$br/Config.in" ||
+    fail "Buildroot: Config.in does not source the package"
+config=$br/package/selvar/Config.in
+has "$config" '^	depends on BR2_INSTALL_LIBSTDCPP$'
+has "$config" '^	depends on BR2_TOOLCHAIN_GCC_AT_LEAST_4_8 # C\+\+11$'
+has "$config" '^	depends on !BR2_STATIC_LIBS$'
+has "$config" '^comment "selvar needs a toolchain w/ C\+\+, dynamic library, gcc >= 4.8"$'
+# Help text: a tab and two spaces, at most 62 columns, the URL last.
+awk '/^\t  / { text = substr($0, 4); if (length(text) > 62) { print "Config.in:" NR ": help line of " length(text) " columns"; bad = 1 } }
+     END { exit bad }' "$config" || fail "Buildroot: help lines longer than 62 columns"
+help_last=$(awk '/^\thelp/ { inhelp = 1; next } inhelp && /^\t  / { last = $0 } inhelp && /^[^\t]/ { exit } END { print last }' "$config")
+url_line=$'^\t  https?://[^ ]+$'
+[[ "$help_last" =~ $url_line ]] || fail "Buildroot: the help text does not end with the upstream URL"
+# SELVAR_SITE must not depend on the configuration: Buildroot parses every
+# package's .mk whether it is selected or not, and a local site method
+# with an empty site fails every configuration.
+mkdir -p "$work/buildroot"
+for selected in "" y; do
+    site=$(make -s -C "$work/buildroot" -f - BR2_PACKAGE_SELVAR="$selected" print <<MK
+qstrip = \$(strip \$(subst ",,\$(1)))
+cmake-package =
+include $br/package/selvar/selvar.mk
+print: ; @:
+\$(info \$(SELVAR_SITE_METHOD)|\$(SELVAR_SITE))
+MK
+    ) || fail "Buildroot: selvar.mk does not parse"
+    method=${site%%|*} site=${site#*|}
+    if [ -n "$site" ] && [ "$method" != local ]; then
+        pass "Buildroot: with BR2_PACKAGE_SELVAR='$selected', SELVAR_SITE is '$site'"
+    else
+        fail "Buildroot: with BR2_PACKAGE_SELVAR='$selected', site method '$method', SELVAR_SITE '$site'"
+    fi
+done
+grep -Eq '^sha256  [0-9a-f]{64}  selvar-\$?\(?[A-Z_]*\)?'"$version"'\.tar\.gz$|^sha256  [0-9a-f]{64}  selvar-'"$version"'\.tar\.gz$' \
+    "$br/package/selvar/selvar.hash" || fail "Buildroot: selvar.hash has no line for selvar-$version.tar.gz"
+
+# --- Yocto: a layer
+layer=$yocto/conf/layer.conf
+has "$layer" '^BBFILE_COLLECTIONS \+= "selvar"$'
+has "$layer" '^BBFILE_PATTERN_selvar = "\^\$\{LAYERDIR\}/"$'
+has "$layer" '^LAYERDEPENDS_selvar = ".*openembedded-layer.*"$'
+has "$layer" '^LAYERSERIES_COMPAT_selvar = "[a-z ]+"$'
+has "$recipe" '^SRC_URI = "git://[^;]*;protocol=https;branch=[a-z]+"$'
+has "$recipe" '^HOMEPAGE = "'
+has "$recipe" '^SECTION = "libs"$'
+has "$recipe" '^DEPENDS = "cjson"$'
+has "$recipe" '^EXTRA_OECMAKE \+= '
+has "$recipe" '^inherit cmake pkgconfig$'
+! grep -q '^SRCREV.*AUTOREV' "$recipe" || fail "Yocto: the recipe follows AUTOREV"
+srcrev=$(value "$recipe" SRCREV)
+[[ "$srcrev" =~ ^[0-9a-f]{40}$ ]] || fail "Yocto: SRCREV '$srcrev' is no commit id"
+
+# --- OpenWrt: a feed
+for field in PKG_SOURCE_PROTO PKG_SOURCE_URL PKG_SOURCE_VERSION PKG_MIRROR_HASH PKG_LICENSE PKG_LICENSE_FILES PKG_MAINTAINER; do
+    [ -n "$(value "$openwrt" "$field")" ] || fail "OpenWrt: no $field"
+done
+[ "$(value "$openwrt" PKG_SOURCE_PROTO)" = git ] || fail "OpenWrt: PKG_SOURCE_PROTO is not git"
+[[ "$(value "$openwrt" PKG_MAINTAINER)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "OpenWrt: PKG_MAINTAINER is not 'Name <email>'"
+has "$openwrt" '^  URL:=https?://'
+! grep -q '^define Build/Prepare' "$openwrt" || fail "OpenWrt: its own Build/Prepare skips the patches"
+[ "$(value "$openwrt" PKG_SOURCE_VERSION)" = "$srcrev" ] || fail "OpenWrt's PKG_SOURCE_VERSION is not Yocto's SRCREV"
+# The needed libraries and the package's dependencies come from one list.
+mkdir -p "$work/openwrt"
+printf 'empty:=\nspace:=$(empty) $(empty)\n' >"$work/openwrt/rules.mk"
+: >"$work/openwrt/package.mk"
+: >"$work/openwrt/cmake.mk"
+got=$(make -s -C "$work/openwrt" -f - TOPDIR="$work/openwrt" INCLUDE_DIR="$work/openwrt" \
+    SELVAR_NEEDED="nvram:libnvram nat:libnat" print <<MK
+BuildPackage =
+include $openwrt
+print: ; @:
+\$(info \$(SELVAR_NEEDED_LIBS)|\$(strip \$(Package/libselvar))|\$(CMAKE_OPTIONS))
+MK
+)
+case "$got" in
+    'nvram;nat|'*'DEPENDS:=+cJSON +libnvram +libnat'*'|'*'-DSELVAR_NEEDED_LIBS="nvram;nat"'*)
+        pass "OpenWrt: SELVAR_NEEDED gives SELVAR_NEEDED_LIBS and DEPENDS together" ;;
+    *) fail "OpenWrt: SELVAR_NEEDED='nvram:libnvram nat:libnat' gave '$got'" ;;
+esac
+
+# --- The pinned release commit: in this repository, of this version, and
+# the Buildroot tarball's hash is that of its archive. (A clone without the
+# history can't tell: skipped then.)
+if git -C "$source" cat-file -e "$srcrev^{commit}" 2>/dev/null; then
+    at_commit=$(git -C "$source" show "$srcrev:CMakeLists.txt" | sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p')
+    [ "$at_commit" = "$version" ] || fail "the pinned commit $srcrev is version '$at_commit', not $version"
+    line=$("$source/scripts/release_hashes.sh" "$srcrev" "$work/release" | grep "selvar-$version.tar.gz$")
+    grep -qx "$line" "$br/package/selvar/selvar.hash" && pass "Buildroot: the tarball hash is that of the pinned commit's archive" ||
+        fail "Buildroot: selvar.hash does not hold '$line'"
+else
+    echo "skipped: the pinned commit $srcrev is not in this clone's history"
+fi
+
+echo "$failures failures"
+[ "$failures" -eq 0 ]
