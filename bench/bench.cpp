@@ -5,6 +5,7 @@
 #include "heap.h"
 #include "inputs.h"
 #include "selvar.h"
+#include "selvar/outside.h"
 
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>

@@ -1,5 +1,7 @@
 #include "outside.h"
 
+#include "selvar/outside.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

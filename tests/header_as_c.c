@@ -1,6 +1,7 @@
 /* The public header, seen by a C99 compiler: calls through it from C get
  * the documented "not found" answers. */
 #include "selvar.h"
+#include "selvar/outside.h"
 
 #include <cjson/cJSON.h>
 #include <stdio.h>

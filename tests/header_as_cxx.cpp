@@ -1,6 +1,7 @@
 // The public header, seen by a C++ compiler: the names keep C linkage (this
 // file links against the library) and the record type is cJSON's own.
 #include "selvar.h"
+#include "selvar/outside.h"
 
 #include <cjson/cJSON.h>
 
@@ -9,6 +10,8 @@
 
 static_assert(std::is_same<decltype(&get_devJson_obj_by_mac), cJSON *(*)(const char *, cJSON *)>::value,
               "the device record is cJSON's own type");
+static_assert(std::is_same<decltype(&vx_box_get_devices), int (*)(int, char **)>::value,
+              "the outside functions keep C linkage and their signatures");
 
 extern "C" int null_answers_seen_from_cxx(void) {
     char dst[8];

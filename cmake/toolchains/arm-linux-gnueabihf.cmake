@@ -6,19 +6,24 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR armv7-a)
 
+# The compiler's defaults are the architecture (Debian's: ARMv7-A, hard
+# float, Thumb-2): a firmware's own -mcpu or -march in CMAKE_C_FLAGS and
+# CMAKE_CXX_FLAGS goes through alone.
 set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
 set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb")
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 
 # Multiarch layout: armhf libraries live in /usr/lib/arm-linux-gnueabihf,
-# headers such as cjson/cJSON.h are shared in /usr/include.
+# headers such as cjson/cJSON.h are shared in /usr/include, and packages
+# (libselvar-dev:armhf's) in /usr/lib/arm-linux-gnueabihf/cmake: the
+# system's prefixes are searched too, with the target's library
+# architecture. A firmware's own roots (a staging tree) come first; a
+# staging tree's packages are found through CMAKE_PREFIX_PATH.
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-gnueabihf)
-set(CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/arm-linux-gnueabihf)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY BOTH)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE BOTH)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
 
 # Tests run under user-mode emulation. The loader and libc.so.6 both come
 # from the multiarch libc6:armhf (no -L sysroot): mixing the cross

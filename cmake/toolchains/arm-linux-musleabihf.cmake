@@ -21,8 +21,8 @@ foreach(tool ar ranlib strip nm objcopy objdump readelf)
   string(TOUPPER ${tool} name)
   find_program(CMAKE_${name} arm-linux-gnueabihf-${tool})
 endforeach()
-set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -mthumb")
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
+# The architecture is the ARM compiler's default (ARMv7-A, hard float,
+# Thumb-2); a firmware's own -mcpu goes through alone.
 
 set(SELVAR_TARGET_PREFIX "" CACHE PATH "Where the libraries built for the target (cJSON, libstdc++) lie")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SELVAR_TARGET_PREFIX)
@@ -45,8 +45,9 @@ endif()
 # musl's libc.so is also its loader; the ABI gate checks imports against it.
 set(SELVAR_TARGET_LIBC /usr/lib/arm-linux-musleabihf/libc.so)
 set(CMAKE_LIBRARY_ARCHITECTURE arm-linux-musleabihf)
-# Only the target's own trees: /usr/include holds glibc's headers.
-set(CMAKE_FIND_ROOT_PATH /usr/lib/arm-linux-musleabihf ${SELVAR_TARGET_PREFIX})
+# Only the target's own trees (after a firmware's own roots): /usr/include
+# holds glibc's headers.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/lib/arm-linux-musleabihf ${SELVAR_TARGET_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -16,17 +16,17 @@ string(REGEX REPLACE "-.*" "" selvar_mips_processor ${selvar_mips_triple})  # mi
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${selvar_mips_processor})
 
+# The compiler's defaults are the architecture (Debian's: MIPS32r2, o32,
+# hard float); a firmware's own -march goes through alone.
 set(CMAKE_C_COMPILER ${selvar_mips_triple}-gcc)
 set(CMAKE_CXX_COMPILER ${selvar_mips_triple}-g++)
-set(CMAKE_C_FLAGS_INIT "-march=mips32r2 -mabi=32 -mhard-float")
-set(CMAKE_CXX_FLAGS_INIT "${CMAKE_C_FLAGS_INIT}")
 
 set(SELVAR_TARGET_PREFIX "" CACHE PATH "Where the libraries built for the target (cJSON) lie")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES SELVAR_TARGET_PREFIX)
 
-# Only the target's own trees: the build machine's /usr/include and
-# /usr/lib hold another architecture's cJSON.
-set(CMAKE_FIND_ROOT_PATH /usr/${selvar_mips_triple} ${SELVAR_TARGET_PREFIX})
+# Only the target's own trees (after a firmware's own roots): the build
+# machine's /usr/include and /usr/lib hold another architecture's cJSON.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${selvar_mips_triple} ${SELVAR_TARGET_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

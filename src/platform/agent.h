@@ -1,18 +1,8 @@
-// The security agent's client library. Resolved from the host process at
-// load time; this library does not name it as needed.
+// The security agent: its client library (declared with the other outside
+// functions, for the host process to provide) and its installation.
 #pragma once
 
-extern "C" {
-
-// Sets *devices to the device list (NUL-terminated JSON text, heap memory the
-// caller frees) and returns 0 on success. The text may be left behind on
-// failure too, so the caller frees whatever non-null pointer it gets back.
-int vx_box_get_devices(int scope, char **devices);
-
-// Take one JSON document each; the agent does not keep the pointer.
-int vx_box_set_device_online_status(const char *document);
-int vx_box_set_device_info(const char *document);
-}
+#include "selvar/outside.h"
 
 namespace selvar {
 

@@ -1,14 +1,8 @@
-// The router platform's device-table reader. Resolved from the host process.
+// The router platform's device-table reader (declared with the other
+// outside functions) and the table it reads.
 #pragma once
 
-extern "C" {
-
-int json_init(const char *path);
-// Copies the value of `key` for `device` into `buf` as text of at most
-// size - 1 characters, or leaves `buf` as it was.
-int json_get_device_value(int device, const char *key, char *buf, int size);
-int json_exit(void);
-}
+#include "selvar/outside.h"
 
 namespace selvar {
 

@@ -4,7 +4,7 @@
 #include "../common/json_document.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
-#include "../platform/access_control.h"
+#include "selvar/outside.h"
 #include "../lookup/lookups.h"
 #include "../platform/agent.h"
 #include "selvar.h"

@@ -2,6 +2,7 @@
  * holds lines "MAC allowed" or "MAC blocked"; blank lines and lines
  * beginning with '#' are skipped. */
 #include "paths.h"
+#include "selvar/outside.h"
 #include "read_file.h"
 
 #include <stdio.h>

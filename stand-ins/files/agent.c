@@ -2,6 +2,7 @@
  * list comes from a file of the agent's installation, and every document
  * the agent receives is shown on standard error and appended to a log. */
 #include "paths.h"
+#include "selvar/outside.h"
 #include "read_file.h"
 
 #include <cjson/cJSON.h>

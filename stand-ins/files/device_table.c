@@ -3,6 +3,7 @@
  * text members ("name", "mac", "ip", "connInterface", ...). Like the real
  * reader it keeps the opened table between json_init and json_exit. */
 #include "paths.h"
+#include "selvar/outside.h"
 #include "read_file.h"
 
 #include <cjson/cJSON.h>

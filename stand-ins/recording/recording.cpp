@@ -1,5 +1,7 @@
 #include "recording.h"
 
+#include "selvar/outside.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <map>

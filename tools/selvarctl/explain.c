@@ -9,15 +9,12 @@
 
 #include "lookups.h"
 #include "selvar.h"
+#include "selvar/outside.h"
 
 #include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-int vx_box_get_devices(int scope, char **devices);
-int load_ac_mac_list(void);
-int get_mac_status(const char *mac);
 
 /* The id's row, then one for each attribute. */
 enum { ROW_COUNT = 1 + ATTRIBUTE_COUNT };

@@ -7,13 +7,12 @@
 #include "output.h"
 #include "root.h"
 #include "selvar.h"
+#include "selvar/outside.h"
 
 #include <cjson/cJSON.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-int vx_box_get_devices(int scope, char **devices); /* the agent's client library */
 
 enum { EXIT_FOUND = 0, EXIT_NOT_FOUND = 1, EXIT_USAGE = 2, EXIT_NOT_BUILT = 3, EXIT_ROOT = 4 };
 

@@ -1,7 +1,10 @@
 /* A program that uses the library as a firmware daemon would: it provides
- * the agent's and the router's functions itself (here, fixed answers) and
- * links cJSON. Exit status 0 when the library answered right. */
+ * the agent's and the router's functions itself (here, fixed answers;
+ * declared by selvar/outside.h, so they stay visible to the loader under
+ * -fvisibility=hidden) and links cJSON through the library's link
+ * interface. Exit status 0 when the library answered right. */
 #include <selvar.h>
+#include <selvar/outside.h>
 
 #include <stdio.h>
 #include <stdlib.h>
