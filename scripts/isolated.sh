@@ -3,15 +3,47 @@
 # /opt and /tmp, so the library's fixed paths (/opt/vorlex/..., /tmp/...)
 # are real inside and the machine's own files are never touched.
 #
-#   isolated.sh [--keep DIR]... COMMAND [ARG]...
+#   isolated.sh [--seam] [--keep DIR]... COMMAND [ARG]...
 #
 # A --keep DIR that lies under /tmp (a build tree, say) stays visible at its
 # own path inside.
+#
+# Where the system refuses namespaces (a container's seccomp profile), a
+# command given --seam runs without one: SELVAR_TEST_ROOT names a fresh
+# folder (in the first kept DIR) that the command's path seam takes for
+# "/" (tests/support/path_seam.h), and the folder is removed afterwards.
+# Any other command is not run then: exit status 77, for ctest to skip.
 set -eu
 
+seam=""
+if [ "${1-}" = --seam ]; then
+    seam=1
+    shift
+fi
+
 if [ -z "${SELVAR_ISOLATED-}" ]; then
-    SELVAR_ISOLATED=1 exec unshare --mount --propagation private \
-        $( [ "$(id -u)" -eq 0 ] || echo --map-root-user ) "$0" "$@"
+    map_user=$( [ "$(id -u)" -eq 0 ] || echo --map-root-user )
+    # shellcheck disable=SC2086
+    if unshare --mount --propagation private $map_user mount -t tmpfs selvar-probe /opt 2>/dev/null; then
+        SELVAR_ISOLATED=1 exec unshare --mount --propagation private $map_user "$0" "$@"
+    fi
+    while [ "$#" -gt 0 ] && [ "$1" = --keep ]; do
+        [ -n "${base-}" ] || base=$2
+        shift 2
+    done
+    if [ -z "$seam" ]; then
+        echo "$0: this system refuses the private mount namespace this command needs" >&2
+        exit 77
+    fi
+    [ -n "${base-}" ] || { echo "$0: --seam needs a --keep DIR for its folder" >&2; exit 2; }
+    mkdir -p "$base/seam-roots"
+    root=$(mktemp -d "$base/seam-roots/root.XXXXXX")
+    mkdir -p "$root/opt" "$root/tmp"
+    chmod 1777 "$root/tmp"
+    status=0
+    SELVAR_TEST_ROOT=$root "$@" || status=$?
+    rm -rf "$root"
+    exit "$status"
 fi
 
 keep=""
@@ -19,7 +51,7 @@ while [ "$#" -gt 0 ] && [ "$1" = --keep ]; do
     keep="$keep $2"
     shift 2
 done
-[ "$#" -gt 0 ] || { echo "usage: $0 [--keep DIR]... COMMAND [ARG]..." >&2; exit 2; }
+[ "$#" -gt 0 ] || { echo "usage: $0 [--seam] [--keep DIR]... COMMAND [ARG]..." >&2; exit 2; }
 
 mount -t tmpfs -o mode=0755 selvar-opt /opt
 hold=/opt/.host-tmp

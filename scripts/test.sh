@@ -63,19 +63,34 @@ stage "host suite with ThreadSanitizer" build_and_test build/tsan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--vgdb=no;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
+# A container's seccomp profile: unshare, setns, mount and namespace flags
+# to clone refused. The test programs run through their path seam, what
+# truly needs a namespace is skipped with its reason, and the machine's own
+# /opt/vorlex, /tmp/devices.json and /tmp/ac_mac_list stay as they were.
+machine_files() { ls -ld /opt/vorlex /tmp/devices.json /tmp/ac_mac_list 2>/dev/null || true; }
+refused_suite() {
+    local before status
+    before=$(machine_files)
+    rm -f build/refused.ctest.log
+    (cd build/host && tests/deny_namespaces ctest -j"$jobs" --output-on-failure) | tee build/refused.ctest.log
+    status=${PIPESTATUS[0]}
+    [ "$(machine_files)" = "$before" ] || { echo "the machine's own /opt or /tmp files changed"; return 1; }
+    return "$status"
+}
+stage "host suite where namespaces are refused" refused_suite
 debian_packages() {
     rm -f build/debian.ctest.log
-    tests/packaging/debian_builds.sh . build/debian || return 1
+    tests/packaging/debian_builds.sh . build/debian "$root/build/host/tests/deny_namespaces" || return 1
     # The native build ran the whole suite: count it with the others.
     grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" build/debian/native.log | tail -1 >build/debian.ctest.log
 }
-stage "Debian packages: native with the test suite, armhf cross, lintian" debian_packages
+stage "Debian packages: native with the suite where namespaces are refused, armhf cross, lintian, find_package from the installed armhf -dev" debian_packages
 stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR_FUZZ_SECONDS:-60}"
 
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/valgrind build/debian; do
+for log in build/host build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue

@@ -2,11 +2,18 @@
 # The Debian packages, built as a distribution builds them: natively with
 # the test suite (dpkg-buildpackage -us -uc -b), and cross to armhf without
 # it (-aarmhf -Pcross,nocheck). Then lintian on both, and the ABI gate on
-# each built library: they carry the distribution's hardening flags.
+# each built library: they carry the distribution's hardening flags. With
+# root (or sudo), the armhf packages are installed, a cross build finds
+# the library through find_package as a firmware project would, and they
+# are removed again.
 #
-#   debian_builds.sh SOURCE WORK
+#   debian_builds.sh SOURCE WORK [WRAPPER...]
+# WRAPPER: a command the native build runs under (e.g. one that refuses
+# namespaces, as a container does).
 set -u
 source=$(cd "$1" && pwd) work=$(mkdir -p "$2" && cd "$2" && pwd)
+shift 2
+wrapper=("$@")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -26,7 +33,9 @@ build() {
     local name=$1 dir=$2
     shift 2
     local started=$SECONDS
-    if (cd "$dir" && dpkg-buildpackage "$@" >"$work/$name.log" 2>&1); then
+    local run=()
+    [ "$name" != native ] || run=("${wrapper[@]}")
+    if (cd "$dir" && "${run[@]}" dpkg-buildpackage "$@" >"$work/$name.log" 2>&1); then
         pass "$name: dpkg-buildpackage $* ($((SECONDS - started)) s)"
     else
         tail -60 "$work/$name.log"
@@ -76,6 +85,27 @@ if build cross "$cross" -us -uc -b -aarmhf -Pcross,nocheck; then
     judge cross "$work/cross/selvar_${version}_armhf.changes"
     gate cross "$work/cross/libselvar1_${version}_armhf.deb" \
         "$(arm-linux-gnueabihf-gcc -print-file-name=libc.so.6)" /usr/lib/arm-linux-gnueabihf/libcjson.so.1
+fi
+
+# find_package(selvar) from the installed libselvar-dev:armhf, cross.
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+if [ -f "$work/cross/libselvar-dev_${version}_armhf.deb" ] && { [ -z "$sudo" ] || sudo -n true 2>/dev/null; } &&
+    ! dpkg -s libselvar1:armhf >/dev/null 2>&1; then
+    if $sudo dpkg -i "$work/cross/libselvar1_${version}_armhf.deb" "$work/cross/libselvar-dev_${version}_armhf.deb" \
+            >"$work/install-armhf.log" 2>&1 &&
+        cmake -S "$source/tests/packaging/consumer" -B "$work/armhf-consumer" \
+            -DCMAKE_TOOLCHAIN_FILE="$source/cmake/toolchains/arm-linux-gnueabihf.cmake" >"$work/armhf-consumer.log" 2>&1 &&
+        cmake --build "$work/armhf-consumer" >>"$work/armhf-consumer.log" 2>&1 &&
+        readelf -hW "$work/armhf-consumer/consumer" | grep -q 'Machine:.*ARM'; then
+        pass "cross: find_package(selvar) from the installed libselvar-dev:armhf ($(grep -o '/usr/lib/arm-linux-gnueabihf/cmake/selvar' "$work/armhf-consumer/CMakeCache.txt" | head -1))"
+    else
+        tail -20 "$work/install-armhf.log" "$work/armhf-consumer.log"
+        fail "cross: find_package(selvar) from the installed libselvar-dev:armhf"
+    fi
+    $sudo dpkg -r libselvar-dev:armhf libselvar1:armhf >/dev/null 2>&1 || true
+else
+    echo "skipped: find_package from the installed armhf packages (no packages, no root, or a libselvar1:armhf already installed)"
 fi
 
 echo "$failures failures"

@@ -1,6 +1,8 @@
 #define _GNU_SOURCE
 #include "platform_faults.h"
 
+#include "path_seam.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -81,5 +83,6 @@ ssize_t readlink(const char *restrict path, char *restrict buffer, size_t size) 
         unlink(swapped);
         if (symlink(link_swap.target, swapped) != 0 || rename(swapped, path) != 0) perror(swapped);
     }
-    return syscall(SYS_readlinkat, AT_FDCWD, path, buffer, size);
+    char mapped[PATH_MAX];
+    return syscall(SYS_readlinkat, AT_FDCWD, seam_path(path, mapped), buffer, size);
 }

@@ -1,5 +1,6 @@
 #include "sandbox.h"
 
+#include "path_seam.h"
 #include "recording.h"
 
 #include <dirent.h>
@@ -37,6 +38,8 @@ int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
 }  // namespace
 
 void require_private_mounts() {
+    // Where namespaces are refused, the seam's folder stands for "/".
+    if (seam_root() != nullptr) return;
     if (mount_type("/opt") != "tmpfs" || mount_type("/tmp") != "tmpfs") {
         std::fprintf(stderr,
                      "refusing to run: /opt and /tmp must be private tmpfs mounts "
@@ -45,8 +48,15 @@ void require_private_mounts() {
     }
 }
 
+std::string host_path(const std::string &path) {
+    char buffer[PATH_MAX];
+    return seam_path(path.c_str(), buffer);
+}
+
+// nftw walks with calls of its own, past the seam: it is given the path the
+// seam would.
 void remove_path(const std::string &path) {
-    nftw(path.c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+    nftw(host_path(path).c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void reset_installation() {
@@ -88,7 +98,8 @@ int source_line(const std::string &file, const std::string &needle) {
 
 CapturedStdout::CapturedStdout() {
     std::fflush(stdout);
-    char name[] = "/tmp/stdout.XXXXXX";
+    std::string pattern = host_path("/tmp/stdout.XXXXXX");
+    char *name = &pattern[0];
     file_ = mkstemp(name);
     unlink(name);
     saved_ = dup(STDOUT_FILENO);
@@ -123,7 +134,7 @@ std::string CapturedStdout::text() {
 OpenWatch::OpenWatch(const std::string &path) {
     inotify_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     EXPECT_GE(inotify_, 0);
-    EXPECT_GE(inotify_add_watch(inotify_, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << path;
+    EXPECT_GE(inotify_add_watch(inotify_, host_path(path).c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0) << path;
 }
 
 OpenWatch::~OpenWatch() {

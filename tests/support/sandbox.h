@@ -28,9 +28,14 @@ inline constexpr Lookup kLookupsWithFallback[] = {get_device_vendor_from_vxcloud
                                                  get_device_type_from_vxcloud, get_device_name_from_vxcloud,
                                                  get_device_os_from_vxcloud};
 
-// Stops the run unless /opt and /tmp are private tmpfs mounts, so a test
-// run outside its namespace can never touch the machine's own files.
+// Stops the run unless /opt and /tmp are private tmpfs mounts, or the path
+// seam maps them into a folder of the run's own, so that a test run can
+// never touch the machine's own files.
 void require_private_mounts();
+
+// Where a fixed path really lies: in the seam's folder when it is in use.
+// For what passes the seam (nftw's walk, inotify, mkstemp).
+std::string host_path(const std::string &path);
 
 // Empties /opt/vorlex and lays out its etc/ and bin/ folders afresh.
 void reset_installation();

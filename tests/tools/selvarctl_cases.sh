@@ -3,7 +3,7 @@
 # stand-ins' answers to missing and malformed files, over the demo router.
 # Runs inside scripts/isolated.sh:  selvarctl_cases.sh EXAMPLES_DIR [EMULATOR...] SELVARCTL
 # From the environment: SELVAR_VERSION, SELVARCTL_NO_JSON_OBJECTS (a library
-# to preload that makes every report fail), SELVARCTL_DENY_UNSHARE (runs a
+# to preload that makes every report fail), SELVARCTL_DENY_NAMESPACES (runs a
 # command where namespaces are refused).
 set -u
 examples=$1
@@ -286,10 +286,10 @@ expect_json rows.1.note '"the id \"d-1\" begins \"d-10\" too: that device'"'"'s 
 rm -rf "$copy" && cp -a "$examples/router" "$copy"
 # (The helper runs natively only: under an emulator it can neither run nor
 # exec the target binary, and the case is skipped.)
-if ! "$SELVARCTL_DENY_UNSHARE" true 2>/dev/null; then
+if ! "$SELVARCTL_DENY_NAMESPACES" true 2>/dev/null; then
     echo "skipped: --root where namespaces are refused (the seccomp helper can't run here)"
 else
-    out=$("$SELVARCTL_DENY_UNSHARE" "${selvarctl[@]}" --root "$copy" name 30:05:5c:80:00:08 2>/tmp/stderr)
+    out=$("$SELVARCTL_DENY_NAMESPACES" "${selvarctl[@]}" --root "$copy" name 30:05:5c:80:00:08 2>/tmp/stderr)
     status=$?
     if [ "$status" = 4 ] && grep -qF "this system refuses the private mount namespace --root needs: Operation not permitted" /tmp/stderr; then
         passes=$((passes + 1))

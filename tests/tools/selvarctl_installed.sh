@@ -29,6 +29,14 @@ runpath=$(readelf -dW "$moved/bin/selvarctl" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]
 version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$("$moved/bin/selvarctl" --version)" = "selvarctl $version" ] && pass "--version" || fail "--version: $("$moved/bin/selvarctl" --version 2>&1)"
 got=$("$moved/bin/selvarctl" --root "$source/examples/router" name 30:05:5c:80:00:08 2>&1)
-[ "$got" = "Office printer" ] && pass "a lookup with --root" || fail "a lookup with --root: $got"
+skipped=""
+case "$got" in
+    "Office printer") pass "a lookup with --root" ;;
+    *"this system refuses the private mount namespace --root needs"*)
+        skipped="a lookup with --root: this system refuses the namespace it needs" ;;
+    *) fail "a lookup with --root: $got" ;;
+esac
 echo "$failures failures"
-[ "$failures" -eq 0 ]
+[ "$failures" -eq 0 ] || exit 1
+# Everything else passed; what could not run is reported as skipped.
+if [ -n "$skipped" ]; then echo "skipped: $skipped"; exit 77; fi

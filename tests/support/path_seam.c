@@ -1,0 +1,140 @@
+/* The file calls of the test programs, each mapping its path through
+ * seam_path() before the C library's own call (found with RTLD_NEXT).
+ * Weak, so that a test program's own definition (the platform-fault
+ * tests' readlink) comes first; that one maps its path itself.
+ *
+ * Built with the calls (SELVAR_PATH_SEAM_CALLS) for glibc hosts only,
+ * whose symbol names this file knows: elsewhere seam_root() is null
+ * whatever the environment says, so the tests demand their namespace. */
+#undef _FILE_OFFSET_BITS
+#undef _TIME_BITS
+#undef _FORTIFY_SOURCE
+#define _GNU_SOURCE
+#include "path_seam.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *seam_root(void) {
+#ifdef SELVAR_PATH_SEAM_CALLS
+    const char *root = getenv("SELVAR_TEST_ROOT");
+    return root != NULL && root[0] == '/' ? root : NULL;
+#else
+    return NULL;
+#endif
+}
+
+static int is_under(const char *path, const char *top) {
+    const size_t length = strlen(top);
+    return strncmp(path, top, length) == 0 && (path[length] == '\0' || path[length] == '/');
+}
+
+const char *seam_path(const char *path, char *buffer) {
+    const char *root = seam_root();
+    if (root == NULL || path == NULL || is_under(path, root)) return path;
+    if (!is_under(path, "/opt") && !is_under(path, "/tmp")) return path;
+    if (snprintf(buffer, PATH_MAX, "%s%s", root, path) >= PATH_MAX) return "/nonexistent/seam-path-too-long";
+    return buffer;
+}
+
+#ifdef SELVAR_PATH_SEAM_CALLS
+
+/* The C library's definition of `name`, looked up once. */
+#define REAL(name) \
+    static __typeof__(&name) real; \
+    if (real == NULL) *(void **)&real = dlsym(RTLD_NEXT, #name)
+
+/* A call whose first argument is a path. */
+#define SEAM_1(type, name, params, call_args)          \
+    __attribute__((weak)) type name params {           \
+        char mapped[PATH_MAX];                         \
+        REAL(name);                                    \
+        return real call_args;                         \
+    }
+#define P(path) seam_path(path, mapped)
+
+SEAM_1(FILE *, fopen, (const char *path, const char *mode), (P(path), mode))
+SEAM_1(FILE *, fopen64, (const char *path, const char *mode), (P(path), mode))
+SEAM_1(DIR *, opendir, (const char *path), (P(path)))
+SEAM_1(int, stat, (const char *path, struct stat *status), (P(path), status))
+SEAM_1(int, lstat, (const char *path, struct stat *status), (P(path), status))
+SEAM_1(int, stat64, (const char *path, struct stat64 *status), (P(path), status))
+SEAM_1(int, lstat64, (const char *path, struct stat64 *status), (P(path), status))
+SEAM_1(ssize_t, readlink, (const char *path, char *buffer, size_t size), (P(path), buffer, size))
+SEAM_1(int, mkdir, (const char *path, mode_t mode), (P(path), mode))
+SEAM_1(int, mkfifo, (const char *path, mode_t mode), (P(path), mode))
+SEAM_1(int, chmod, (const char *path, mode_t mode), (P(path), mode))
+SEAM_1(int, rmdir, (const char *path), (P(path)))
+SEAM_1(int, unlink, (const char *path), (P(path)))
+SEAM_1(int, remove, (const char *path), (P(path)))
+SEAM_1(int, chdir, (const char *path), (P(path)))
+SEAM_1(int, access, (const char *path, int mode), (P(path), mode))
+SEAM_1(int, truncate, (const char *path, off_t size), (P(path), size))
+SEAM_1(int, truncate64, (const char *path, off64_t size), (P(path), size))
+SEAM_1(int, __open_2, (const char *path, int flags), (P(path), flags))
+SEAM_1(int, __open64_2, (const char *path, int flags), (P(path), flags))
+
+/* A link's target is its text: only where the link goes is mapped. */
+__attribute__((weak)) int symlink(const char *target, const char *path) {
+    char mapped[PATH_MAX];
+    REAL(symlink);
+    return real(target, P(path));
+}
+
+__attribute__((weak)) int rename(const char *from, const char *to) {
+    char mapped_from[PATH_MAX], mapped[PATH_MAX];
+    REAL(rename);
+    return real(seam_path(from, mapped_from), P(to));
+}
+
+/* 32-bit glibc with 64-bit times names these calls so; the headers do not
+ * declare them. */
+#define SEAM_TIME64(name)                                             \
+    __attribute__((weak)) int name(const char *path, void *status) {  \
+        char mapped[PATH_MAX];                                        \
+        static int (*real)(const char *, void *);                     \
+        if (real == NULL) *(void **)&real = dlsym(RTLD_NEXT, #name);  \
+        return real(P(path), status);                                 \
+    }
+SEAM_TIME64(__stat64_time64)
+SEAM_TIME64(__lstat64_time64)
+
+/* open's mode is there only when the flags create a file. */
+static mode_t mode_of(int flags, va_list arguments) {
+    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(arguments, unsigned) : 0;
+}
+
+#define SEAM_OPEN(name)                                        \
+    __attribute__((weak)) int name(const char *path, int flags, ...) { \
+        char mapped[PATH_MAX];                                 \
+        va_list arguments;                                     \
+        va_start(arguments, flags);                            \
+        const mode_t mode = mode_of(flags, arguments);         \
+        va_end(arguments);                                     \
+        REAL(name);                                            \
+        return real(P(path), flags, mode);                     \
+    }
+SEAM_OPEN(open)
+SEAM_OPEN(open64)
+
+#define SEAM_OPENAT(name)                                                \
+    __attribute__((weak)) int name(int directory, const char *path, int flags, ...) { \
+        char mapped[PATH_MAX];                                           \
+        va_list arguments;                                               \
+        va_start(arguments, flags);                                      \
+        const mode_t mode = mode_of(flags, arguments);                   \
+        va_end(arguments);                                               \
+        REAL(name);                                                      \
+        return real(directory, P(path), flags, mode);                    \
+    }
+SEAM_OPENAT(openat)
+SEAM_OPENAT(openat64)
+
+#endif
