@@ -16,10 +16,6 @@ int hex_value(char digit) {
     return -1;
 }
 
-bool is_placeholder_name(const char *name) {
-    return std::strcmp(name, "--") == 0 || std::strcmp(name, "Unknown") == 0;
-}
-
 void lowercase_ascii(char *text, int size) {
     for (int i = 0; i < size; ++i) {
         if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');

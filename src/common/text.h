@@ -10,10 +10,6 @@ void copy_bounded(char *dst, int size, const char *src);
 // 0 to 15 for a hex digit of either case, -1 for any other character.
 int hex_value(char digit);
 
-// The agent and the device table use "--" and "Unknown" for "no name";
-// the reports send those as the empty text.
-bool is_placeholder_name(const char *name);
-
 // A-Z to a-z over `size` bytes, every other byte unchanged: tolower in the
 // POSIX locale, whatever locale the host process has set.
 void lowercase_ascii(char *text, int size);

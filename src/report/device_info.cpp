@@ -2,6 +2,7 @@
 // whether its traffic is blocked, sent to the service portal via the agent.
 #include "../common/handles.h"
 #include "../common/json_document.h"
+#include "../common/report_rules.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
 #include "selvar/outside.h"
@@ -12,14 +13,12 @@
 namespace selvar {
 namespace {
 
-// The access control answers 1 for allowed and 0 for blocked; an answer it
-// does not give for a known device leaves the traffic unblocked. The list is
-// loaded in any case; only a null MAC is never asked about.
+// The access control is asked only for -1; its list is loaded then in any
+// case, but a null MAC is never asked about (the list does not say).
 int traffic_blocked(const char *mac, int allowed) {
-    if (allowed != -1) return allowed ^ 1;
+    if (allowed != -1) return selvar_traffic_blocked(allowed, -1);
     load_ac_mac_list();
-    if (mac == nullptr) return 0;
-    return get_mac_status(mac) == 0 ? 1 : 0;
+    return selvar_traffic_blocked(allowed, mac != nullptr ? get_mac_status(mac) : -1);
 }
 
 }  // namespace
@@ -40,7 +39,7 @@ extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *
     else
         look_up_device_name(mac, shown_name, sizeof shown_name, storage);
     const int blocked = traffic_blocked(mac, allowed);
-    if (is_placeholder_name(shown_name)) shown_name[0] = '\0';
+    if (selvar_is_placeholder_name(shown_name)) shown_name[0] = '\0';
     if (!add_string(document.get(), "device_id", id) ||
         !add_string(document.get(), "name", shown_name) ||
         !add_number(document.get(), "traffic_blocked", blocked))

@@ -2,6 +2,7 @@
 // device table, sent to the agent while the router is its source of truth.
 #include "../common/handles.h"
 #include "../common/json_document.h"
+#include "../common/report_rules.h"
 #include "../common/text.h"
 #include "../platform/agent.h"
 #include "../platform/device_table.h"
@@ -40,7 +41,7 @@ bool fill_document(cJSON *document, const DeviceEntry &entry, bool online) {
     if (!add_string(document, "mac", entry.mac) || !add_string(document, "interface", "br0"))
         return false;
     if (online) {
-        const char *hostname = is_placeholder_name(entry.name) ? "" : entry.name;
+        const char *hostname = selvar_is_placeholder_name(entry.name) ? "" : entry.name;
         if (!add_string(document, "ip", entry.ip) || !add_string(document, "hostname", hostname))
             return false;
     }

@@ -7,6 +7,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
+#include "../../src/common/report_rules.h"
 #include "lookups.h"
 #include "selvar.h"
 #include "selvar/outside.h"
@@ -100,8 +101,6 @@ static void add_notes(struct row *rows, int count, const char *mac) {
     }
 }
 
-static int is_placeholder(const char *name) { return strcmp(name, "--") == 0 || strcmp(name, "Unknown") == 0; }
-
 struct report {
     char device_id[128];
     char name[256];
@@ -114,7 +113,7 @@ static void predict_report(struct report *report, const char *mac) {
     memset(report, 0, sizeof *report);
     get_device_id_from_vxcloud(mac, report->device_id, sizeof report->device_id);
     get_device_name_from_vxcloud(mac, report->name, sizeof report->name);
-    if (is_placeholder(report->name)) {
+    if (selvar_is_placeholder_name(report->name)) {
         snprintf(report->note, sizeof report->note, "the name \"%.16s\" is sent as the empty text", report->name);
         report->name[0] = '\0';
     } else if (strncmp(report->name, "Unknown", 7) == 0 || strncmp(report->name, "--", 2) == 0) {
@@ -122,7 +121,7 @@ static void predict_report(struct report *report, const char *mac) {
                  "only the exact texts \"Unknown\" and \"--\" are sent empty: this name is sent as it is");
     }
     load_ac_mac_list();
-    report->traffic_blocked = get_mac_status(mac) == 0 ? 1 : 0;
+    report->traffic_blocked = selvar_traffic_blocked(-1, get_mac_status(mac));
 }
 
 static void print_source(const char *field, const char *label, const char *key, int found, const char *value) {

@@ -2,7 +2,7 @@
 
 #include "selvar.h"
 
-#include <stdio.h>
+#include <ctype.h>
 #include <string.h>
 
 const struct attribute attributes[ATTRIBUTE_COUNT] = {
@@ -21,12 +21,20 @@ const struct attribute *find_attribute(const char *name) {
     return NULL;
 }
 
+int is_mac_text(const char *text) {
+    for (int i = 0; i < 17; ++i) {
+        const int ok = i % 3 == 2 ? text[i] == ':' : isxdigit((unsigned char)text[i]) != 0;
+        if (!ok) return 0;
+    }
+    return text[17] == '\0';
+}
+
+static int hex_digit(char digit) {
+    return isdigit((unsigned char)digit) ? digit - '0' : tolower((unsigned char)digit) - 'a' + 10;
+}
+
 int parse_octets(const char *text, unsigned char octets[6]) {
-    unsigned values[6];
-    char tail;
-    if (strlen(text) != 17 || sscanf(text, "%2x:%2x:%2x:%2x:%2x:%2x%c", &values[0], &values[1], &values[2],
-                                     &values[3], &values[4], &values[5], &tail) != 6)
-        return 0;
-    for (int i = 0; i < 6; ++i) octets[i] = (unsigned char)values[i];
+    if (!is_mac_text(text)) return 0;
+    for (int i = 0; i < 6; ++i) octets[i] = (unsigned char)(hex_digit(text[3 * i]) * 16 + hex_digit(text[3 * i + 1]));
     return 1;
 }

@@ -22,8 +22,11 @@ extern const struct attribute attributes[ATTRIBUTE_COUNT];
 /* The attribute of that name, or null. */
 const struct attribute *find_attribute(const char *name);
 
-/* Six octets from "aa:bb:cc:dd:ee:ff", hex digits of either case; 0 for
- * any other text. */
+/* Whether `text` is MAC text: six pairs of hex digits (either case)
+ * joined by colons, nothing before or after. */
+int is_mac_text(const char *text);
+
+/* The six octets of MAC text (is_mac_text); 0 for any other text. */
 int parse_octets(const char *text, unsigned char octets[6]);
 
 #endif

@@ -48,7 +48,7 @@ void answer_bool(struct output *out, const char *name, int value) {
 
 int output_finish(struct output *out, int status) {
     if (out->json && out->document != NULL) {
-        char *text = cJSON_Print(out->document);
+        char *text = out->pretty ? cJSON_Print(out->document) : cJSON_PrintUnformatted(out->document);
         if (text != NULL) puts(text);
         cJSON_free(text);
     }

@@ -12,6 +12,7 @@
 
 struct output {
     int json;
+    int pretty; /* --json: indented rather than on one line */
     int quiet;
     cJSON *document; /* --json: the answer being built */
     int saved_stdout;
@@ -29,7 +30,8 @@ void answer_number(struct output *out, const char *name, double number);
 void answer_bool(struct output *out, const char *name, int value);
 void answer_item(struct output *out, const char *name, cJSON *item);
 
-/* Prints the document (--json) and frees it; returns `status`. */
+/* Prints the document (--json: one line, or indented with --pretty) and
+ * frees it; returns `status`. */
 int output_finish(struct output *out, int status);
 
 /* A value as the library gave it, plain: exactly as stored, a line end

@@ -2,8 +2,23 @@
 _selvarctl() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
     local commands="explain source-of-truth online report id name os type vendor model device"
+    local options="--root --json -j --pretty -p --quiet -q --help -h --version"
+    # "--root DIR" and "--root=DIR" (which bash splits at the "=" as well):
+    # directories, completed further, so no space after one.
+    local root_value=""
+    if [ "$prev" = --root ]; then
+        root_value=1
+    elif [ "$prev" = = ] && [ "${COMP_WORDS[COMP_CWORD-2]}" = --root ]; then
+        root_value=1
+    elif [[ "$cur" == --root=* ]]; then
+        cur=${cur#--root=} root_value=1
+    fi
+    if [ -n "$root_value" ]; then
+        compopt -o filenames -o nospace 2>/dev/null
+        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        return
+    fi
     case "$prev" in
-        --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --from) COMPREPLY=($(compgen -W "list storage both" -- "$cur")); return ;;
         --allowed) COMPREPLY=($(compgen -W "1 0 -1" -- "$cur")); return ;;
         --name) return ;;
@@ -12,13 +27,15 @@ _selvarctl() {
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         case " $commands " in *" $word "*) command=$word; break ;; esac
     done
-    local options="--root --json -j -q --help --version"
     case "$command" in
         "") COMPREPLY=($(compgen -W "$commands $options" -- "$cur")) ;;
-        id|name|os|type|vendor|model) COMPREPLY=($(compgen -W "--from --visible --json -q --help" -- "$cur")) ;;
-        report) COMPREPLY=($(compgen -W "--name --allowed --json -q --help" -- "$cur")) ;;
-        source-of-truth) COMPREPLY=($(compgen -f -- "$cur")) ;;
-        *) COMPREPLY=($(compgen -W "--json -q --help" -- "$cur")) ;;
+        id|name|os|type|vendor|model) COMPREPLY=($(compgen -W "--from --visible $options" -- "$cur")) ;;
+        report) COMPREPLY=($(compgen -W "--name --allowed $options" -- "$cur")) ;;
+        source-of-truth)
+            compopt -o filenames 2>/dev/null
+            COMPREPLY=($(compgen -f -- "$cur"))
+            ;;
+        *) COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;
     esac
 }
 complete -F _selvarctl selvarctl

@@ -1,0 +1,21 @@
+The README's selvarctl section, --help, the man page and the completion
+agree: every command and option of selvarctl's tables appears in each.
+The man page renders without warnings.
+
+  $ . "$TESTDIR/command.sh"
+  $ src=$SELVAR_SOURCE/tools/selvarctl
+  $ commands=$(sed -n 's/^    {"\([a-z-]*\)", .*/\1/p; s/^    ATTRIBUTE("\([a-z]*\)".*/\1/p' "$src/commands.c")
+  $ options=$(grep -o '{"[a-z]*", \(no\|required\)_argument' "$src/main.c" | sed 's/{"\([a-z]*\)".*/--\1/')
+  $ echo $commands
+  explain source-of-truth online report id name os type vendor model device
+  $ echo $options
+  --root --json --pretty --quiet --help --version --from --visible --name --allowed
+  $ selvarctl --help > help.txt
+  $ for command in $commands; do selvarctl $command --help >> help.txt; done
+  $ man --warnings -l "$src/selvarctl.1" 2>warnings.txt > man.txt; cat warnings.txt
+  $ sed -n '/^## selvarctl/,/^## /p' "$SELVAR_SOURCE/README.md" > readme.txt
+  $ for word in $commands $options; do
+  >   for where in help.txt man.txt readme.txt "$src/selvarctl.bash"; do
+  >     grep -q -e "$word\b" "$where" || echo "$word is not in $(basename "$where")"
+  >   done
+  > done

@@ -1,0 +1,80 @@
+--root: a copy of a router's files, seen in the namespace's own /opt and
+/tmp; the copy is only read, and nothing lands at the fixed paths.
+
+  $ . "$TESTDIR/setup.sh"
+
+  $ cp -a "$SELVAR_EXAMPLES/router" copy
+  $ rm -rf /opt/vorlex /tmp/devices.json /tmp/ac_mac_list
+  $ selvarctl --root copy name 30:05:5c:80:00:08
+  Office printer
+  $ selvarctl id 00:d9:d1:40:00:04 --root copy
+  d-0004-console
+  $ selvarctl --root=copy source-of-truth | tail -1
+  selvar_source_of_truth_is_orvanta \d+ ret: 1 (re)
+  $ selvarctl -q --root copy online 0 1 2>&1 | grep hostname
+  \t"hostname":\t"ADAS-LAPTOP", (esc)
+  $ selvarctl -j --root "$SELVAR_EXAMPLES/router" explain 30:05:5c:80:00:08 2>/dev/null | field rows.1.storage_value
+  "Office printer\n"
+  $ ls /opt/vorlex /tmp/devices.json copy/opt/vorlex/log 2>&1 | sed 's/^ls: //'
+  cannot access '/opt/vorlex': No such file or directory
+  cannot access '/tmp/devices.json': No such file or directory
+  cannot access 'copy/opt/vorlex/log': No such file or directory
+  $ diff -r --no-dereference "$SELVAR_EXAMPLES/router" copy && echo unchanged
+  unchanged
+
+A directory that is not there, an option without its value.
+
+  $ selvarctl --root /tmp/nowhere name 30:05:5c:80:00:08
+  selvarctl: --root /tmp/nowhere: cannot open the directory: No such file or directory
+  [4]
+  $ selvarctl name 30:05:5c:80:00:08 --root
+  selvarctl: --root needs a DIR (see 'selvarctl --help')
+  [2]
+
+A copy lacking each file, with a command that needs it, then one that
+does not.
+
+  $ while read -r file command; do
+  >   rm -rf copy && cp -a "$SELVAR_EXAMPLES/router" copy && rm "copy/$file"
+  >   selvarctl --root copy $command; echo "[$?]"
+  > done <<'CASES'
+  > opt/vorlex/etc/device_list.json name 3c:22:fb:10:00:01 --from list
+  > opt/vorlex/etc/storage.data id 30:05:5c:80:00:08 --from storage
+  > opt/vorlex/bin/vxleases source-of-truth
+  > tmp/devices.json online 0 1
+  > tmp/ac_mac_list explain 3c:22:fb:10:00:01
+  > opt/vorlex/etc/device_list.json device 00:d9:d1:40:00:04
+  > CASES
+  selvarctl: --root copy: missing: opt/vorlex/etc/device_list.json
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  selvarctl: --root copy: missing: opt/vorlex/etc/storage.data
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  selvarctl: --root copy: missing: opt/vorlex/bin/vxleases
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  selvarctl: --root copy: missing: tmp/devices.json
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  selvarctl: --root copy: missing: tmp/ac_mac_list
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  selvarctl: --root copy: missing: opt/vorlex/etc/device_list.json
+  selvarctl: copy these files from the router (see 'selvarctl --help')
+  [4]
+  $ rm -rf copy && cp -a "$SELVAR_EXAMPLES/router" copy && rm copy/tmp/ac_mac_list
+  $ selvarctl --root copy name 30:05:5c:80:00:08
+  Office printer
+
+An id that begins a longer one: the longer one's lines answer too.
+
+  $ rm -rf copy && mkdir -p copy/opt/vorlex/etc copy/tmp && : > copy/tmp/ac_mac_list
+  $ cat > copy/opt/vorlex/etc/device_list.json <<'LIST'
+  > [{"did": "d-1", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}, {"did": "d-10", "macs": [{"mac": "aa:bb:cc:dd:ee:10"}]}]
+  > LIST
+  $ printf '/devices/d-10/display_name=|Other device\n' > copy/opt/vorlex/etc/storage.data
+  $ selvarctl -j --root copy explain aa:bb:cc:dd:ee:01 2>/dev/null > shared.json
+  $ field rows.1.answer < shared.json; field rows.1.note < shared.json
+  "Other device\n"
+  "the id \"d-1\" begins \"d-10\" too: that device's lines also match \"/devices/d-1\""
