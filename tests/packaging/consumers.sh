@@ -1,8 +1,9 @@
 #!/bin/bash
 # The ways a firmware build takes the library, each linking and running a
 # small program (consumer/): a C99 daemon compiled with -fvisibility=hidden
-# -Wall -Wextra -Werror that defines the outside functions itself, and a
-# daemon that loads everything with dlopen:
+# -Wall -Wextra -Werror that defines the outside functions itself
+# (consumer.c with platform.c), and a daemon that loads everything with
+# dlopen (platform.c as a library of its own):
 #   pkg-config        from a staged sysroot (DESTDIR install), the link
 #                     line from pkg-config alone, with --as-needed too
 #   find_package      from an installed prefix, moved elsewhere afterwards
@@ -46,7 +47,8 @@ library_path=$(echo "$flags" | grep -o -- '-L[^ ]*' | sed 's/^-L//' | paste -sd:
 daemon_flags=(-std=c99 -fvisibility=hidden -Wall -Wextra -Werror)
 for as_needed in "" -Wl,--as-needed; do
     # shellcheck disable=SC2086
-    if cc "${daemon_flags[@]}" -o "$work/by-pkg-config" "$here/consumer/consumer.c" $as_needed $flags &&
+    if cc "${daemon_flags[@]}" -o "$work/by-pkg-config" "$here/consumer/consumer.c" "$here/consumer/platform.c" \
+            $as_needed $flags &&
         LD_LIBRARY_PATH=$library_path "$work/by-pkg-config"; then
         pass "pkg-config alone${as_needed:+, $as_needed}: a hidden-visibility C99 daemon linked and ran"
     else

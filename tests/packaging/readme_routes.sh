@@ -70,7 +70,7 @@ arm-linux-gnueabihf-gcc -shared -fPIC -Wl,-soname,libvxagent.so -I"$source/inclu
     -o "$STAGING/usr/lib/libvxagent.so" "$consumer/platform.c" || fail "the stand-in agent library did not build"
 # The user's daemon: the README's daemon.c, and a project around it.
 cp "$consumer/consumer.c" "$tree/daemon.c"
-mkdir -p "$tree/daemon-src" && cp "$consumer/CMakeLists.txt" "$consumer/consumer.c" "$tree/daemon-src/"
+mkdir -p "$tree/daemon-src" && cp "$consumer/CMakeLists.txt" "$consumer/consumer.c" "$consumer/platform.c" "$tree/daemon-src/"
 
 for route in $(marks route); do
     if (cd "$tree" && STAGING=$STAGING bash -euo pipefail -c "$(block route "$route")") >"$work/$route.log" 2>&1; then
