@@ -80,6 +80,20 @@ if build native "$native" -us -uc -b; then
     grep -q "tests passed" "$work/native.log" && grep -E "tests passed" "$work/native.log" | sed 's/^/    /'
 fi
 
+# debian/rules on its own, as a packager runs it by hand: no environment of
+# dpkg-buildpackage's, DEB_BUILD_OPTIONS honoured (no tests; two jobs).
+direct=$(copy_source "$work/direct")
+if (cd "$direct" && DEB_BUILD_OPTIONS="nocheck parallel=2" debian/rules build >"$work/direct.log" 2>&1); then
+    if grep -q -- '-j2' "$work/direct.log" && ! grep -q 'tests passed' "$work/direct.log"; then
+        pass "debian/rules build runs directly, with parallel=2 and nocheck"
+    else
+        fail "debian/rules build ran, but not with two jobs and without tests (see $work/direct.log)"
+    fi
+else
+    tail -20 "$work/direct.log"
+    fail "debian/rules build does not run directly"
+fi
+
 cross=$(copy_source "$work/cross")
 if build cross "$cross" -us -uc -b -aarmhf -Pcross,nocheck; then
     judge cross "$work/cross/selvar_${version}_armhf.changes"
