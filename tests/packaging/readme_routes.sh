@@ -44,7 +44,10 @@ fi
 rm -rf "$work"
 tree=$work/selvar STAGING=$work/staging
 mkdir -p "$tree" "$STAGING/usr/lib/pkgconfig" "$STAGING/usr/include"
-(cd "$source" && tar cf - --exclude=./build --exclude=./.git .) | (cd "$tree" && tar xf -)
+# The source files alone: no build trees (a Debian build has its own in the
+# source tree, and this work folder may lie in it).
+(cd "$source" && tar cf - --exclude=./build --exclude='./build-*' --exclude='./obj-*' --exclude=./.git \
+    --exclude=./debian/.debhelper --exclude="./${work#"$source"/}" .) | (cd "$tree" && tar xf -)
 # cJSON for ARM, as its own CMake build stages it.
 cp -r /usr/include/cjson "$STAGING/usr/include/"
 cp -a "$arm_cjson"* "$STAGING/usr/lib/"
