@@ -3,19 +3,25 @@
 # paths. Such transcripts run inside scripts/isolated.sh, so /opt and /tmp
 # are the namespace's own.
 # From the environment: SELVARCTL_COMMAND (the command line that runs
-# selvarctl), SELVAR_EXAMPLES, SELVAR_SOURCE, SELVARCTL_NO_JSON_OBJECTS (a
-# library to preload that makes every report fail), SELVARCTL_DENY_NAMESPACES
-# (runs a command where namespaces are refused).
+# selvarctl), SELVARCTL_EMULATED (set when that runs an emulator),
+# SELVAR_EXAMPLES, SELVAR_SOURCE, SELVARCTL_NO_JSON_OBJECTS (a library to
+# preload that makes every report fail), SELVARCTL_DENY_NAMESPACES (runs a
+# command where namespaces are refused).
 . "$TESTDIR/command.sh"
 fresh_router() {
     rm -rf /opt/vorlex /tmp/devices.json /tmp/ac_mac_list
     "$SELVAR_EXAMPLES/lay_out.sh"
 }
-# cJSON makes no object: no report can be built. (ASan wants its runtime
-# first; the preloaded library only replaces one cJSON function.)
+# cJSON makes no object: no report can be built. Under an emulator only
+# the target process gets the library (the emulator itself is a program of
+# the build machine); ASan wants its runtime first, and the preloaded
+# library only replaces one cJSON function.
 without_json_objects() {
-    LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+    if [ -n "${SELVARCTL_EMULATED-}" ]; then
+        QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS "$@"
+    else
+        LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+    fi
 }
 fresh_router
 # A member of the JSON document on standard input, as JSON: field rows.0.answer
