@@ -33,7 +33,7 @@ run vendor 9c:8e:cd:70:00:07 --visible
 
 section "Why does a device show the name it shows? One table: device list, storage file, answer"
 run explain 30:05:5c:80:00:08
-run --json explain 00:11:32:a0:00:10
+run --json --pretty explain 00:11:32:a0:00:10
 
 section "A device neither source knows: exit 1, nothing printed"
 run name de:ad:00:c0:00:12
