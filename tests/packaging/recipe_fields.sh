@@ -20,6 +20,8 @@ recipe=$yocto/recipes-support/selvar/selvar_git.bb
 openwrt=$source/packaging/openwrt/libselvar/Makefile
 version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 has() { grep -Eq "$2" "$1" || fail "$(basename "$1"): no line matching '$2'"; }
+# A make of its own, whatever make this runs under (a Debian build's).
+run_make() { env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL make --no-print-directory -s "$@"; }
 value() { sed -n "s/^$2 *[:+?]*= *\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" "$1" | head -1; }
 
 # --- Versions and the license, everywhere
@@ -67,7 +69,7 @@ url_line=$'^\t  https?://[^ ]+$'
 # with an empty site fails every configuration.
 mkdir -p "$work/buildroot"
 for selected in "" y; do
-    site=$(make -s -C "$work/buildroot" -f - BR2_PACKAGE_SELVAR="$selected" print <<MK
+    site=$(run_make -C "$work/buildroot" -f - BR2_PACKAGE_SELVAR="$selected" print <<MK
 qstrip = \$(strip \$(subst ",,\$(1)))
 cmake-package =
 include $br/package/selvar/selvar.mk
@@ -115,7 +117,7 @@ mkdir -p "$work/openwrt"
 printf 'empty:=\nspace:=$(empty) $(empty)\n' >"$work/openwrt/rules.mk"
 : >"$work/openwrt/package.mk"
 : >"$work/openwrt/cmake.mk"
-got=$(make -s -C "$work/openwrt" -f - TOPDIR="$work/openwrt" INCLUDE_DIR="$work/openwrt" \
+got=$(run_make -C "$work/openwrt" -f - TOPDIR="$work/openwrt" INCLUDE_DIR="$work/openwrt" \
     SELVAR_NEEDED="nvram:libnvram nat:libnat" print <<MK
 BuildPackage =
 include $openwrt
@@ -130,16 +132,17 @@ case "$got" in
 esac
 
 # --- The pinned release commit: in this repository, of this version, and
-# the Buildroot tarball's hash is that of its archive. (A clone without the
-# history can't tell: skipped then.)
-if git -C "$source" cat-file -e "$srcrev^{commit}" 2>/dev/null; then
+# the Buildroot tarball's hash is that of its archive. (A copy of the
+# sources, or a clone without the history, can't tell: skipped then.)
+if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] &&
+    git -C "$source" cat-file -e "$srcrev^{commit}" 2>/dev/null; then
     at_commit=$(git -C "$source" show "$srcrev:CMakeLists.txt" | sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p')
     [ "$at_commit" = "$version" ] || fail "the pinned commit $srcrev is version '$at_commit', not $version"
     line=$("$source/scripts/release_hashes.sh" "$srcrev" "$work/release" | grep "selvar-$version.tar.gz$")
     grep -qx "$line" "$br/package/selvar/selvar.hash" && pass "Buildroot: the tarball hash is that of the pinned commit's archive" ||
         fail "Buildroot: selvar.hash does not hold '$line'"
 else
-    echo "skipped: the pinned commit $srcrev is not in this clone's history"
+    echo "skipped: $source is no git checkout holding the pinned commit $srcrev"
 fi
 
 echo "$failures failures"
