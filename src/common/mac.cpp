@@ -1,6 +1,6 @@
 #include "mac.h"
 
-#include "text.h"
+#include "mac_text.h"
 
 namespace selvar {
 
@@ -14,17 +14,6 @@ void format_mac(const unsigned char *octets, char (&text)[kMacTextSize]) {
     }
 }
 
-bool parse_mac(const char *text, unsigned char (&octets)[6]) {
-    for (int i = 0; i < 6; ++i) {
-        const char *pair = text + 3 * i;
-        const int high = hex_value(pair[0]);
-        const int low = high < 0 ? -1 : hex_value(pair[1]);
-        if (low < 0) return false;
-        const char separator = pair[2];
-        if (separator != (i < 5 ? ':' : '\0')) return false;
-        octets[i] = static_cast<unsigned char>(high * 16 + low);
-    }
-    return true;
-}
+bool parse_mac(const char *text, unsigned char (&octets)[6]) { return selvar_parse_mac_text(text, octets) != 0; }
 
 }  // namespace selvar

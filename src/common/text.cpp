@@ -9,13 +9,6 @@ void copy_bounded(char *dst, int size, const char *src) {
     dst[size - 1] = '\0';
 }
 
-int hex_value(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
-
 void lowercase_ascii(char *text, int size) {
     for (int i = 0; i < size; ++i) {
         if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');

@@ -7,9 +7,6 @@ namespace selvar {
 // characters or more is cut to size - 1. The caller guarantees size > 0.
 void copy_bounded(char *dst, int size, const char *src);
 
-// 0 to 15 for a hex digit of either case, -1 for any other character.
-int hex_value(char digit);
-
 // A-Z to a-z over `size` bytes, every other byte unchanged: tolower in the
 // POSIX locale, whatever locale the host process has set.
 void lowercase_ascii(char *text, int size);

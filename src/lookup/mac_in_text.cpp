@@ -12,12 +12,22 @@
 //   the document is never parsed: whatever is decided there stays sound.
 #include "mac_in_text.h"
 
-#include "../common/text.h"
+#include "../common/mac_text.h"
 
 #include <cstring>
 
 namespace selvar {
 namespace {
+
+// Whether `mac` and a closing quote follow the quote at `quote`; stops at
+// the text's end.
+bool opens_quoted_mac(const char *quote, const char *mac) {
+    const char *at = quote + 1;
+    for (; *mac != '\0'; ++mac, ++at) {
+        if (*at != *mac) return false;
+    }
+    return *at == '"';
+}
 
 // `mac` written without escapes, between quotes, somewhere in the text.
 // The MAC is searched for bare, which is fast on any text that does not
@@ -30,16 +40,6 @@ namespace {
 // a run of the MAC's own pattern or on a MAC of thousands of "a" in a run
 // of them. A text that does not hold the MAC costs one strstr, as ever.
 // strstr and strchr stop at the text's end themselves.
-// Whether `mac` and a closing quote follow the quote at `quote`; stops at
-// the text's end.
-bool opens_quoted_mac(const char *quote, const char *mac) {
-    const char *at = quote + 1;
-    for (; *mac != '\0'; ++mac, ++at) {
-        if (*at != *mac) return false;
-    }
-    return *at == '"';
-}
-
 bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
     for (const char *from = text;;) {
         const char *at = std::strstr(from, mac);
@@ -59,7 +59,7 @@ long utf16_unit(const char *escape, const char *end) {
     if (end - escape < 6) return -1;
     long unit = 0;
     for (int i = 2; i < 6; ++i) {
-        const int digit = hex_value(escape[i]);
+        const int digit = selvar_hex_value(escape[i]);
         if (digit < 0) return 0;
         unit = unit * 16 + digit;
     }

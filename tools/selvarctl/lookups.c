@@ -1,8 +1,8 @@
 #include "lookups.h"
 
+#include "../../src/common/mac_text.h"
 #include "selvar.h"
 
-#include <ctype.h>
 #include <string.h>
 
 const struct attribute attributes[ATTRIBUTE_COUNT] = {
@@ -22,19 +22,8 @@ const struct attribute *find_attribute(const char *name) {
 }
 
 int is_mac_text(const char *text) {
-    for (int i = 0; i < 17; ++i) {
-        const int ok = i % 3 == 2 ? text[i] == ':' : isxdigit((unsigned char)text[i]) != 0;
-        if (!ok) return 0;
-    }
-    return text[17] == '\0';
+    unsigned char octets[6];
+    return parse_octets(text, octets);
 }
 
-static int hex_digit(char digit) {
-    return isdigit((unsigned char)digit) ? digit - '0' : tolower((unsigned char)digit) - 'a' + 10;
-}
-
-int parse_octets(const char *text, unsigned char octets[6]) {
-    if (!is_mac_text(text)) return 0;
-    for (int i = 0; i < 6; ++i) octets[i] = (unsigned char)(hex_digit(text[3 * i]) * 16 + hex_digit(text[3 * i + 1]));
-    return 1;
-}
+int parse_octets(const char *text, unsigned char octets[6]) { return selvar_parse_mac_text(text, octets); }

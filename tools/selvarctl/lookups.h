@@ -22,11 +22,9 @@ extern const struct attribute attributes[ATTRIBUTE_COUNT];
 /* The attribute of that name, or null. */
 const struct attribute *find_attribute(const char *name);
 
-/* Whether `text` is MAC text: six pairs of hex digits (either case)
- * joined by colons, nothing before or after. */
+/* Whether `text` is MAC text, and its six octets (0 for any other text):
+ * the library's own rule (src/common/mac_text.h). */
 int is_mac_text(const char *text);
-
-/* The six octets of MAC text (is_mac_text); 0 for any other text. */
 int parse_octets(const char *text, unsigned char octets[6]);
 
 #endif
