@@ -78,12 +78,12 @@ void look_up_attribute(Attribute attribute, const char *mac, char *dst, int len,
 }
 
 // The exported lookups, each with the call's own storage file.
-int read_stored_attribute(const char *mac, char *dst, int len, Attribute attribute) {
+int read_stored_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
     StorageFile storage;
     return read_stored_attribute(attribute, mac, dst, len, storage);
 }
 
-int look_up_attribute(const char *mac, char *dst, int len, Attribute attribute) {
+int look_up_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
     StorageFile storage;
     look_up_attribute(attribute, mac, dst, len, storage);
     return 0;
@@ -102,35 +102,35 @@ using namespace selvar;
 extern "C" {
 
 int get_device_vendor_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(mac, dst, len, kVendor);
+    return read_stored_attribute_of_call(mac, dst, len, kVendor);
 }
 int get_device_model_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(mac, dst, len, kModel);
+    return read_stored_attribute_of_call(mac, dst, len, kModel);
 }
 int get_device_type_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(mac, dst, len, kType);
+    return read_stored_attribute_of_call(mac, dst, len, kType);
 }
 int get_device_name_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(mac, dst, len, kName);
+    return read_stored_attribute_of_call(mac, dst, len, kName);
 }
 int get_device_os_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute(mac, dst, len, kOs);
+    return read_stored_attribute_of_call(mac, dst, len, kOs);
 }
 
 int get_device_vendor_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(mac, dst, len, kVendor);
+    return look_up_attribute_of_call(mac, dst, len, kVendor);
 }
 int get_device_model_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(mac, dst, len, kModel);
+    return look_up_attribute_of_call(mac, dst, len, kModel);
 }
 int get_device_type_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(mac, dst, len, kType);
+    return look_up_attribute_of_call(mac, dst, len, kType);
 }
 int get_device_name_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(mac, dst, len, kName);
+    return look_up_attribute_of_call(mac, dst, len, kName);
 }
 int get_device_os_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute(mac, dst, len, kOs);
+    return look_up_attribute_of_call(mac, dst, len, kOs);
 }
 
 }  // extern "C"

@@ -5,10 +5,10 @@
 #include "../common/report_rules.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
-#include "selvar/outside.h"
 #include "../lookup/lookups.h"
 #include "../platform/agent.h"
 #include "selvar.h"
+#include "selvar/outside.h"
 
 namespace selvar {
 namespace {
@@ -16,9 +16,12 @@ namespace {
 // The access control is asked only for -1; its list is loaded then in any
 // case, but a null MAC is never asked about (the list does not say).
 int traffic_blocked(const char *mac, int allowed) {
-    if (allowed != -1) return selvar_traffic_blocked(allowed, -1);
-    load_ac_mac_list();
-    return selvar_traffic_blocked(allowed, mac != nullptr ? get_mac_status(mac) : -1);
+    int status = -1;
+    if (allowed == -1) {
+        load_ac_mac_list();
+        if (mac != nullptr) status = get_mac_status(mac);
+    }
+    return selvar_traffic_blocked(allowed, status);
 }
 
 }  // namespace

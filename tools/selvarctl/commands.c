@@ -158,7 +158,7 @@ static int run_report(struct output *out, const struct invocation *call) {
 #define LOOKUP_ARGUMENTS "MAC [--from list|storage|both] [--visible]"
 #define ATTRIBUTE(attribute, what)                                                                    \
     {attribute, LOOKUP_ARGUMENTS, "the device's " what, LOOKUP_DETAILS("the device's " what),          \
-     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, 1, 1, 1, run_attribute}
+     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_attribute}
 
 const struct command commands[] = {
     {"explain", "MAC", "where the device's id and attributes come from, and what a report would send",
@@ -167,25 +167,25 @@ const struct command commands[] = {
      "fallback, with a note where the answer is not what one might expect; then what a\n"
      "device-info report for MAC would send (nothing is sent).\n"
      "Exit status 0 when either source knows the device, 1 when neither does.\n",
-     USES_LIST | USES_STORAGE | USES_ACCESS, 0, 1, 1, 1, run_explain},
+     USES_LIST | USES_STORAGE | USES_ACCESS, 0, ONE_MAC, run_explain},
     {"source-of-truth", "[PATH]", "is the router the agent's source of device state?",
      "Checks whether PATH (default /opt/vorlex/bin/vxleases) is a link to \"vxleases-ov\".\n"
      "Exit status 0 when it is, 1 when it is not.\n",
-     USES_LINK, 0, 0, 1, 0, run_source_of_truth},
+     USES_LINK, 0, OPTIONAL_PATH, run_source_of_truth},
     {"online", "DEVICE 1|0", "report a device of the device table on- or offline",
      "Reports device DEVICE (a selector of the router's device table) online (1) or offline\n"
      "(any other number), when the router is the agent's source of device state. Says on\n"
      "standard error whether the report was sent, and warns when the device table gave no\n"
      "MAC for DEVICE. Exit status 0 when sent, 5 when no report was due, 3 when the report\n"
      "could not be built.\n",
-     USES_LINK | USES_TABLE, 0, 2, 2, 0, run_online},
+     USES_LINK | USES_TABLE, 0, DEVICE_AND_STATE, run_online},
     {"report", "MAC [--name NAME] [--allowed 1|0|-1]", "report a device's id, name and traffic state",
      "Reports the device's agent id, NAME (default: the agent's display name) and whether its\n"
      "traffic is blocked: --allowed 1 allowed, 0 blocked, -1 (default) ask the access control.\n"
      "Exit status 0 when sent, 3 when the report could not be built.\n",
-     USES_LIST | USES_STORAGE | USES_ACCESS, TAKES_NAME | TAKES_ALLOWED, 1, 1, 1, run_report},
+     USES_LIST | USES_STORAGE | USES_ACCESS, TAKES_NAME | TAKES_ALLOWED, ONE_MAC, run_report},
     {"id", LOOKUP_ARGUMENTS, "the device's agent id", LOOKUP_DETAILS("the device's agent id"),
-     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, 1, 1, 1, run_id},
+     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_id},
     ATTRIBUTE("name", "display name"),
     ATTRIBUTE("os", "operating system"),
     ATTRIBUTE("type", "type"),
@@ -194,7 +194,7 @@ const struct command commands[] = {
     {"device", "MAC", "the device's record in the agent's device list",
      "Prints the device's record from the agent's device list as JSON.\n"
      "Exit status 1 and nothing printed when the list has no such device.\n",
-     USES_LIST, 0, 1, 1, 1, run_device},
+     USES_LIST, 0, ONE_MAC, run_device},
 };
 const int command_count = (int)(sizeof commands / sizeof commands[0]);
 
@@ -211,7 +211,7 @@ void files_needed(const struct invocation *call, const char **needed) {
         if (call->from == FROM_STORAGE) files &= ~(unsigned)USES_LIST;
         if (call->from == FROM_LIST) files &= ~(unsigned)USES_STORAGE;
     }
-    if (call->command->run == run_source_of_truth && call->argc == 1) files &= ~(unsigned)USES_LINK;
+    if (call->command->takes == OPTIONAL_PATH && call->argc == 1) files &= ~(unsigned)USES_LINK;
     int count = 0;
     if (files & USES_LIST) needed[count++] = ROOT_DEVICE_LIST;
     if (files & USES_STORAGE) needed[count++] = ROOT_STORAGE_FILE;

@@ -24,6 +24,9 @@ enum { TAKES_FROM = 1, TAKES_VISIBLE = 2, TAKES_NAME = 4, TAKES_ALLOWED = 8 };
 
 enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 
+/* What a command takes as arguments. */
+enum arguments { ONE_MAC, OPTIONAL_PATH, DEVICE_AND_STATE };
+
 /* A command line, parsed and checked. */
 struct invocation {
     const struct command *command;
@@ -42,8 +45,7 @@ struct command {
     const char *details;   /* 'selvarctl COMMAND --help', after its usage line */
     unsigned files;        /* USES_*; a lookup's --from narrows list and storage */
     unsigned options;      /* TAKES_* */
-    int min_args, max_args;
-    int mac_argument;      /* the first argument is a MAC */
+    enum arguments takes;
     int (*run)(struct output *out, const struct invocation *call);
 };
 

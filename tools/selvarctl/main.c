@@ -109,21 +109,24 @@ static int check_call(const struct invocation *call, unsigned given) {
             return EXIT_USAGE;
         }
     }
-    if (call->argc < command->min_args)
-        return usage_error(command->mac_argument ? "missing MAC" : "online takes DEVICE and 1|0", NULL);
-    if (call->argc > command->max_args) {
-        if (command->max_args == 2) return usage_error("online takes DEVICE and 1|0", NULL);
-        return usage_error(command->mac_argument ? "one MAC only; extra argument" : "one PATH only; extra argument",
-                           call->argv[command->max_args]);
-    }
-    if (command->mac_argument && !is_mac_text(call->argv[0])) {
-        fprintf(stderr, "selvarctl: not a MAC: '%s'\n", call->argv[0]);
-        return EXIT_USAGE;
-    }
     int number;
-    if (command->max_args == 2) {
+    switch (command->takes) {
+    case ONE_MAC:
+        if (call->argc == 0) return usage_error("missing MAC", NULL);
+        if (call->argc > 1) return usage_error("one MAC only; extra argument", call->argv[1]);
+        if (!is_mac_text(call->argv[0])) {
+            fprintf(stderr, "selvarctl: not a MAC: '%s'\n", call->argv[0]);
+            return EXIT_USAGE;
+        }
+        break;
+    case OPTIONAL_PATH:
+        if (call->argc > 1) return usage_error("one PATH only; extra argument", call->argv[1]);
+        break;
+    case DEVICE_AND_STATE:
+        if (call->argc != 2) return usage_error("online takes DEVICE and 1|0", NULL);
         if (!parse_int(call->argv[0], &number)) return usage_error("DEVICE is not a number", call->argv[0]);
         if (!parse_int(call->argv[1], &number)) return usage_error("the state is not a number", call->argv[1]);
+        break;
     }
     return EXIT_FOUND;
 }
