@@ -107,34 +107,33 @@ SEAM_TIME64(__stat64_time64)
 SEAM_TIME64(__lstat64_time64)
 
 /* open's mode is there only when the flags create a file. */
-static mode_t mode_of(int flags, va_list arguments) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? (mode_t)va_arg(arguments, unsigned) : 0;
-}
+#define TAKE_MODE(flags, mode)                                                       \
+    mode_t mode = 0;                                                                 \
+    do {                                                                             \
+        va_list arguments;                                                           \
+        va_start(arguments, flags);                                                  \
+        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)              \
+            mode = (mode_t)va_arg(arguments, unsigned);                              \
+        va_end(arguments);                                                           \
+    } while (0)
 
-#define SEAM_OPEN(name)                                        \
-    __attribute__((weak)) int name(const char *path, int flags, ...) { \
-        char mapped[PATH_MAX];                                 \
-        va_list arguments;                                     \
-        va_start(arguments, flags);                            \
-        const mode_t mode = mode_of(flags, arguments);         \
-        va_end(arguments);                                     \
-        REAL(name);                                            \
-        return real(P(path), flags, mode);                     \
-    }
-SEAM_OPEN(open)
-SEAM_OPEN(open64)
-
-#define SEAM_OPENAT(name)                                                \
-    __attribute__((weak)) int name(int directory, const char *path, int flags, ...) { \
-        char mapped[PATH_MAX];                                           \
-        va_list arguments;                                               \
-        va_start(arguments, flags);                                      \
-        const mode_t mode = mode_of(flags, arguments);                   \
-        va_end(arguments);                                               \
-        REAL(name);                                                      \
-        return real(directory, P(path), flags, mode);                    \
+#define SEAM_OPENAT(name)                                                               \
+    __attribute__((weak)) int name(int directory, const char *path, int flags, ...) {  \
+        char mapped[PATH_MAX];                                                          \
+        TAKE_MODE(flags, mode);                                                         \
+        REAL(name);                                                                     \
+        return real(directory, P(path), flags, mode);                                   \
     }
 SEAM_OPENAT(openat)
 SEAM_OPENAT(openat64)
+
+/* open is openat from the current directory, through the seam's openat. */
+#define SEAM_OPEN(name, at_name)                                   \
+    __attribute__((weak)) int name(const char *path, int flags, ...) { \
+        TAKE_MODE(flags, mode);                                    \
+        return at_name(AT_FDCWD, path, flags, mode);               \
+    }
+SEAM_OPEN(open, openat)
+SEAM_OPEN(open64, openat64)
 
 #endif
