@@ -11,7 +11,8 @@
 # Where the system refuses namespaces (a container's seccomp profile), a
 # command given --seam runs without one: SELVAR_TEST_ROOT names a fresh
 # folder (in the first kept DIR) that the command's path seam takes for
-# "/" (tests/support/path_seam.h), and the folder is removed afterwards.
+# "/" (tests/support/path_seam.h), SELVAR_TEST_KEEP the kept DIRs, which
+# stay at their own paths, and the folder is removed afterwards.
 # Any other command is not run then: exit status 77, for ctest to skip.
 set -eu
 
@@ -27,8 +28,10 @@ if [ -z "${SELVAR_ISOLATED-}" ]; then
     if unshare --mount --propagation private $map_user mount -t tmpfs selvar-probe /opt 2>/dev/null; then
         SELVAR_ISOLATED=1 exec unshare --mount --propagation private $map_user "$0" "$@"
     fi
+    kept=""
     while [ "$#" -gt 0 ] && [ "$1" = --keep ]; do
         [ -n "${base-}" ] || base=$2
+        kept="$kept${kept:+:}$2"
         shift 2
     done
     if [ -z "$seam" ]; then
@@ -41,7 +44,7 @@ if [ -z "${SELVAR_ISOLATED-}" ]; then
     mkdir -p "$root/opt" "$root/tmp"
     chmod 1777 "$root/tmp"
     status=0
-    SELVAR_TEST_ROOT=$root "$@" || status=$?
+    SELVAR_TEST_ROOT=$root SELVAR_TEST_KEEP=$kept "$@" || status=$?
     rm -rf "$root"
     exit "$status"
 fi

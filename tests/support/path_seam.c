@@ -36,9 +36,28 @@ static int is_under(const char *path, const char *top) {
     return strncmp(path, top, length) == 0 && (path[length] == '\0' || path[length] == '/');
 }
 
+/* Whether `path` lies in one of the folders that stay at their own paths
+ * (SELVAR_TEST_KEEP, colon-separated: a build or source tree under /tmp),
+ * as the namespace keeps them. */
+static int is_kept(const char *path) {
+    const char *keep = getenv("SELVAR_TEST_KEEP");
+    char dir[PATH_MAX];
+    while (keep != NULL && *keep != '\0') {
+        const char *end = strchr(keep, ':');
+        const size_t length = end != NULL ? (size_t)(end - keep) : strlen(keep);
+        if (length > 0 && length < sizeof dir) {
+            memcpy(dir, keep, length);
+            dir[length] = '\0';
+            if (is_under(path, dir)) return 1;
+        }
+        keep = end != NULL ? end + 1 : NULL;
+    }
+    return 0;
+}
+
 const char *seam_path(const char *path, char *buffer) {
     const char *root = seam_root();
-    if (root == NULL || path == NULL || is_under(path, root)) return path;
+    if (root == NULL || path == NULL || is_under(path, root) || is_kept(path)) return path;
     if (!is_under(path, "/opt") && !is_under(path, "/tmp")) return path;
     if (snprintf(buffer, PATH_MAX, "%s%s", root, path) >= PATH_MAX) return "/nonexistent/seam-path-too-long";
     return buffer;

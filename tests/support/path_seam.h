@@ -18,8 +18,9 @@ extern "C" {
 const char *seam_root(void);
 
 /* `path` as the file calls see it: under the folder when the seam is in
- * use and the path lies under /opt or /tmp (written into `buffer`, of
- * PATH_MAX bytes), else `path` itself. For what no call carries: nftw's
+ * use and the path lies under /opt or /tmp but in none of the folders kept
+ * at their own paths (SELVAR_TEST_KEEP, as isolated.sh --keep keeps them)
+ * (written into `buffer`, of PATH_MAX bytes), else `path` itself. For what no call carries: nftw's
  * own walk, inotify, mkstemp's template, raw system calls. */
 const char *seam_path(const char *path, char *buffer);
 
