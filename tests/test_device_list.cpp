@@ -192,7 +192,7 @@ struct TextCase {
     const char *mac;
     std::string text;
     const char *did;  // the answer: the "did" of the record found, or null
-    bool parses;      // whether the text must be parsed to know it
+    bool may_list;    // whether the text could list the MAC at all
 };
 SANDBOX_PRINTS_AS_ITS_NAME(TextCase)
 
@@ -203,8 +203,8 @@ std::string record(const std::string &did, const std::string &mac_json) {
 }
 
 // The answer is that of parsing and walking, whether or not the text is
-// parsed; a parse (seen as cJSON's first allocation) happens exactly when
-// the text could list the MAC.
+// parsed; a text that can't list the MAC builds no tree (cJSON is never
+// asked for memory).
 TEST_P(ListText, AnswersAsParsingAndWalkingWould) {
     const TextCase &c = GetParam();
     recording::set_device_list(0, c.text.c_str());
@@ -219,7 +219,9 @@ TEST_P(ListText, AnswersAsParsingAndWalkingWould) {
 
     sandbox::FailingAllocator no_memory(0);
     get_device_info_from_vxApi(c.mac, dst, sizeof dst, "did");
-    EXPECT_EQ(sandbox::FailingAllocator::refused(), c.parses);
+    if (!c.may_list) {
+        EXPECT_FALSE(sandbox::FailingAllocator::refused());
+    }
 }
 
 const char kMac[] = "aa:bb:cc:dd:ee:01";

@@ -1,6 +1,7 @@
 #include "../common/handles.h"
 #include "../common/text.h"
 #include "../platform/agent.h"
+#include "first_record.h"
 #include "mac_in_text.h"
 #include "selvar.h"
 
@@ -9,15 +10,16 @@
 namespace selvar {
 namespace {
 
-// The parsed device list, or null when the agent fails, when its text does
-// not parse, or when the text can't list `mac` (no parse is needed to know
-// the answer then). The agent's text is freed before this returns.
-JsonTree fetch_device_list_for(const char *mac) {
+// The first record of the agent's list that lists `mac`, as a tree of its
+// own; null when the agent fails, when no record lists it or when the text
+// does not parse. A text that can't list `mac` is not read further. The
+// agent's text is freed before this returns.
+JsonTree fetch_record_of(const char *mac) {
     char *text = nullptr;
     const int status = vx_box_get_devices(0, &text);
     const HeapText owned(text);  // freed on every path, failed call included
     if (status != 0 || text == nullptr || !text_may_list_mac(text, mac)) return nullptr;
-    return JsonTree(cJSON_Parse(text));
+    return find_first_record(text, mac);
 }
 
 // What cJSON_IsString tests (and that there is text), without a call into
@@ -53,6 +55,8 @@ const cJSON *find_member(const cJSON *object, const char *lower) {
     return nullptr;
 }
 
+}  // namespace
+
 bool lists_mac(const cJSON *record, const char *mac) {
     const cJSON *macs = find_member(record, "macs");
     if (macs == nullptr) return false;
@@ -65,7 +69,6 @@ bool lists_mac(const cJSON *record, const char *mac) {
     return false;
 }
 
-}  // namespace
 }  // namespace selvar
 
 using namespace selvar;
@@ -80,8 +83,8 @@ extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
 
 extern "C" int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key) {
     if (mac == nullptr || dst == nullptr || len <= 0 || key == nullptr) return 0;
-    const JsonTree devices = fetch_device_list_for(mac);
-    const char *value = string_member(get_devJson_obj_by_mac(mac, devices.get()), key);
+    const JsonTree record = fetch_record_of(mac);
+    const char *value = string_member(record.get(), key);
     if (value == nullptr) return 0;
     copy_bounded(dst, len, value);
     return 1;

@@ -12,6 +12,7 @@
 //   the document is never parsed: whatever is decided there stays sound.
 #include "mac_in_text.h"
 
+#include "../common/mac.h"
 #include "../common/mac_text.h"
 
 #include <cstring>
@@ -30,17 +31,19 @@ bool opens_quoted_mac(const char *quote, const char *mac) {
 }
 
 // `mac` written without escapes, between quotes, somewhere in the text.
-// The MAC is searched for bare, which is fast on any text that does not
-// repeat it; an occurrence that is not quoted moves the search on to the
-// next quote after it: a MAC written plainly holds no quote, so no quote
-// that could open it lies inside the occurrence. Every step starts past
-// where the last one ended, and no byte is looked at more than twice, so
-// the test stays linear in the text whatever the MAC and the text hold: a
+// Every search below starts past where the last one ended and looks at no
+// byte more than twice, so the test is linear in the text, given a linear
+// strstr. strstr and strchr stop at the text's end themselves.
+//
+// A MAC as long as real ones is searched for bare, which is fast on any
+// text that does not repeat it; an occurrence that is not quoted moves the
+// search on to the next quote after it: a MAC written plainly holds no
+// quote, so no quote that could open it lies inside the occurrence. (A
 // search per occurrence, or one strstr of the quoted MAC, is far slower on
-// a run of the MAC's own pattern or on a MAC of thousands of "a" in a run
-// of them. A text that does not hold the MAC costs one strstr, as ever.
-// strstr and strchr stop at the text's end themselves.
-bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
+// a run of the MAC's own pattern.) strstr is not linear in the needle's
+// length everywhere (glibc's AVX-512 one is not), but a needle of at most
+// 17 bytes bounds what it can cost.
+bool has_quoted_short(const char *text, const char *mac, std::size_t mac_length) {
     for (const char *from = text;;) {
         const char *at = std::strstr(from, mac);
         if (at == nullptr) return false;
@@ -50,6 +53,20 @@ bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
         if (opens_quoted_mac(quote, mac)) return true;
         from = quote + 1;
     }
+}
+
+// A longer MAC is looked for after each quote: a comparison stops at the
+// first byte that differs, at the latest the next quote, so each byte is
+// compared at most once whatever the C library does.
+bool has_quoted_long(const char *text, const char *mac) {
+    for (const char *quote = std::strchr(text, '"'); quote != nullptr; quote = std::strchr(quote + 1, '"')) {
+        if (opens_quoted_mac(quote, mac)) return true;
+    }
+    return false;
+}
+
+bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
+    return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac);
 }
 
 // The code unit of "\uXXXX" at `escape`, or -1 when the string ends before

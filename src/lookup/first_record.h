@@ -1,0 +1,21 @@
+// The record of the agent's list that answers a lookup, found without
+// building the list's tree: the text is checked in one pass and only the
+// records that might answer, or whose parse the pass can't vouch for, are
+// parsed by cJSON, each on its own.
+#pragma once
+
+#include "../common/handles.h"
+
+namespace selvar {
+
+// Whether `record` has among its "macs" elements one whose "mac" text is
+// `mac`: the walk of get_devJson_obj_by_mac for one record.
+bool lists_mac(const cJSON *record, const char *mac);
+
+// The first record listing `mac`, as a tree of its own, exactly as
+// cJSON_Parse of the whole `text` (NUL-terminated) and the walk would find
+// it; null when no record lists it, when the text does not parse, or when
+// cJSON runs out of memory for the records it has to parse.
+JsonTree find_first_record(const char *text, const char *mac);
+
+}  // namespace selvar
