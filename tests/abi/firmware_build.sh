@@ -3,14 +3,16 @@
 # stand-ins, no tools; MinSizeRel; installed with DESTDIR into a staging
 # tree; no CFLAGS from the environment) and checks what lands there.
 #
-#   firmware_build.sh SOURCE WORK STRIP MAX_BYTES|- NEEDED_LIBS|- [CMAKE_ARG]...
+#   firmware_build.sh SOURCE WORK STRIP BUDGET|- NEEDED_LIBS|- [CMAKE_ARG]...
 #
-# MAX_BYTES: the most the stripped library may weigh ("any": measure it
-# only). NEEDED_LIBS:
+# BUDGET: "router" holds the stripped library to what a router pays for
+# it: its file, its xz -9 size (what a squashfs image stores) and the 4 KiB
+# pages its PT_LOAD segments span (what it maps); "any" measures them
+# only. NEEDED_LIBS:
 # colon-separated paths of libraries handed over as SELVAR_NEEDED_LIBS;
 # each one's SONAME must then be NEEDED.
 set -eu
-source=$1 work=$2 strip=$3 max_bytes=$4 needed_libs=$5
+source=$1 work=$2 strip=$3 budget=$4 needed_libs=$5
 shift 5
 needed=-
 if [ "$needed_libs" != - ]; then
@@ -40,15 +42,32 @@ else
 fi
 
 library="$work/stage/usr/lib/libselvar.so.1"
-if [ "$max_bytes" != - ]; then
-    "$strip" -o "$work/libselvar.stripped.so" "$library"
-    bytes=$(stat -c %s "$work/libselvar.stripped.so")
-    if [ "$max_bytes" = any ]; then
-        echo "stripped MinSizeRel library: $bytes bytes"
-    else
-        echo "stripped MinSizeRel library: $bytes bytes (at most $max_bytes)"
-        [ "$bytes" -le "$max_bytes" ] || { echo "FAIL: too big"; failures=$((failures + 1)); }
+# The router's caps: file bytes, xz -9 bytes, mapped pages.
+max_file=20480 max_xz=8192 max_pages=5
+# The 4 KiB pages that the PT_LOAD segments span, counted once each.
+mapped_pages() {
+    readelf -lW "$1" | awk '$1 == "LOAD" { print $3, $6 }' | while read -r address size; do
+        first=$((address / 4096)) last=$(((address + size - 1) / 4096))
+        seq "$first" "$last"
+    done | sort -u | wc -l
+}
+within() {  # what figure limit
+    if [ "$budget" = router ] && [ "$2" -gt "$3" ]; then
+        echo "FAIL: $1 is $2, over $3"; failures=$((failures + 1))
     fi
+}
+if [ "$budget" != - ]; then
+    stripped="$work/libselvar.stripped.so"
+    "$strip" -o "$stripped" "$library"
+    file_bytes=$(stat -c %s "$stripped")
+    xz_bytes=$(xz -9 -c "$stripped" | wc -c)
+    pages=$(mapped_pages "$stripped")
+    caps=""
+    [ "$budget" != router ] || caps=" (at most $max_file, $max_xz, $max_pages)"
+    echo "stripped MinSizeRel library: $file_bytes bytes, $xz_bytes bytes with xz -9, $pages pages mapped$caps"
+    within "the stripped file" "$file_bytes" "$max_file"
+    within "its xz -9 size" "$xz_bytes" "$max_xz"
+    within "its mapped pages" "$pages" "$max_pages"
 fi
 if [ "$needed" != - ]; then
     listed=$(readelf -dW "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
