@@ -76,7 +76,12 @@ SELVAR_API struct cJSON *get_devJson_obj_by_mac(const char *mac, struct cJSON *d
 /*
  * Copies the text member `key` of the device listed with `mac` into `dst`.
  * 1 when copied; 0 otherwise, with `dst` untouched (a member that is not a
- * JSON string counts as absent).
+ * JSON string counts as absent). The answer is that of cJSON_Parse of the
+ * agent's whole list and the walk above (a list that does not parse lists
+ * nothing), but only the records that might list `mac` are parsed, each on
+ * its own: the memory is that of the text and one record. Nesting around
+ * the records costs no stack; inside a record that lists `mac`, cJSON's
+ * parse takes about 100 bytes of stack a level (x86-64).
  */
 SELVAR_API int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key);
 

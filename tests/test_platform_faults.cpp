@@ -331,4 +331,73 @@ TEST_F(PlatformFaults, EveryFunctionRunsOnTheSmallestThreadStack) {
     EXPECT_EQ(recording::info_documents(), documents);
 }
 
+// Lists nested deep around shallow records: what decides an answer lies at
+// the root, and the rest is checked without recursion, so none of these
+// needs more stack than a flat list. (Parsing a whole list this deep took
+// over 16 KiB.)
+struct DeepList {
+    const char *what;
+    std::string text;
+    const char *did;  // the answer, or null
+};
+
+std::string nested(int depth, const std::string &inside = "") {
+    return std::string(static_cast<size_t>(depth), '[') + inside + std::string(static_cast<size_t>(depth), ']');
+}
+
+std::vector<DeepList> deep_lists() {
+    const std::string record = R"({"macs":[{"mac":"aa:bb:cc:00:11:22"}],"did":"deep"})";
+    const std::string other = R"({"did":"other","macs":[],"deep":)";
+    const int limit = CJSON_NESTING_LIMIT;
+    return {
+        {"record_inside_115_lists", nested(115, record), nullptr},
+        {"record_at_the_limit", nested(limit - 1, record), nullptr},
+        {"record_past_the_limit", nested(limit, record), nullptr},
+        {"lists_to_the_limit_after_the_record", "[" + record + "," + nested(limit - 1) + "]", "deep"},
+        {"lists_past_the_limit_after_the_record", "[" + record + "," + nested(limit) + "]", nullptr},
+        {"lists_to_the_limit_in_a_record_before", "[" + other + nested(limit - 2) + "}," + record + "]", "deep"},
+        {"lists_past_the_limit_in_a_record_before", "[" + other + nested(limit - 1) + "}," + record + "]", nullptr},
+        {"root_object_with_lists_to_the_limit", R"({"a":)" + nested(limit - 1) + R"(,"b":)" + record + "}", "deep"},
+    };
+}
+
+struct DeepAnswers {
+    std::vector<int> found;
+    std::vector<std::string> dids;
+};
+
+void *look_up_in_deep_lists(void *out) {
+    DeepAnswers &answers = *static_cast<DeepAnswers *>(out);
+    for (const DeepList &list : deep_lists()) {
+        recording::set_device_list(0, list.text.c_str());
+        char did[16] = "";
+        answers.found.push_back(get_device_info_from_vxApi("aa:bb:cc:00:11:22", did, sizeof did, "did"));
+        answers.dids.push_back(did);
+    }
+    return nullptr;
+}
+
+TEST_F(PlatformFaults, DeepListsAroundShallowRecordsNeedNoMoreStack) {
+    DeepAnswers expected;
+    for (const DeepList &list : deep_lists()) {
+        expected.found.push_back(list.did != nullptr);
+        expected.dids.push_back(list.did != nullptr ? list.did : "");
+        // What a parse of the whole list and the walk say, on this stack.
+        cJSON *devices = cJSON_Parse(list.text.c_str());
+        const cJSON *did = cJSON_GetObjectItem(get_devJson_obj_by_mac("aa:bb:cc:00:11:22", devices), "did");
+        EXPECT_STREQ(did != nullptr ? did->valuestring : "", expected.dids.back().c_str()) << list.what;
+        cJSON_Delete(devices);
+    }
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, smallest_stack()), 0);
+    DeepAnswers on_thread;
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, look_up_in_deep_lists, &on_thread), 0);
+    ASSERT_EQ(pthread_join(thread, nullptr), 0);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(on_thread.found, expected.found);
+    EXPECT_EQ(on_thread.dids, expected.dids);
+}
+
 }  // namespace
