@@ -55,18 +55,20 @@ bool has_quoted_short(const char *text, const char *mac, std::size_t mac_length)
     }
 }
 
-// A longer MAC is looked for after each quote: a comparison stops at the
-// first byte that differs, at the latest the next quote, so each byte is
-// compared at most once whatever the C library does.
-bool has_quoted_long(const char *text, const char *mac) {
+// A longer MAC is compared after each quote: a comparison ends at the
+// first byte that differs, at the latest the next quote (the MAC holds
+// none), so each byte is compared about once whatever the C library does.
+bool has_quoted_long(const char *text, const char *mac, std::size_t mac_length) {
+    const char *const end = text + std::strlen(text);
     for (const char *quote = std::strchr(text, '"'); quote != nullptr; quote = std::strchr(quote + 1, '"')) {
-        if (opens_quoted_mac(quote, mac)) return true;
+        if (static_cast<std::size_t>(end - quote) <= mac_length + 1) return false;
+        if (std::memcmp(quote + 1, mac, mac_length) == 0 && quote[mac_length + 1] == '"') return true;
     }
     return false;
 }
 
 bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
-    return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac);
+    return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac, mac_length);
 }
 
 // The code unit of "\uXXXX" at `escape`, or -1 when the string ends before
