@@ -4,6 +4,9 @@
 // summary prints the ratio of each case to its floor.
 #include "heap.h"
 #include "inputs.h"
+#ifdef SELVAR_BENCH_SIMDJSON
+#include "simdjson_anchor.h"
+#endif
 #include "selvar.h"
 #include "selvar/outside.h"
 
@@ -85,6 +88,11 @@ struct HostileList {
 const HostileList kOverlapping{bench::overlapping_mac_list, "aa:aa:aa:aa:aa:aa"};
 const HostileList kRunOfA{bench::run_of_a_list, std::string(16384, 'a')};
 const HostileList kPrefixed{bench::mac_prefixed_strings_list, "aa:aa:aa:aa:aa:aa"};
+template <std::size_t kMacLength>
+std::string near_misses(std::size_t bytes) { return bench::near_miss_strings_list(bytes, kMacLength); }
+const HostileList kNearMiss17{near_misses<17>, std::string(17, 'a')};
+const HostileList kNearMiss128{near_misses<128>, std::string(128, 'a')};
+const HostileList kNearMiss1000{near_misses<1000>, std::string(1000, 'a')};
 
 void use_hostile_list(const HostileList &kind, int mib) {
     static std::map<std::pair<const HostileList *, int>, std::string> lists;
@@ -282,7 +290,28 @@ const HostileCase kHostileCases[] = {
     {"overlapping", &kOverlapping, 1}, {"overlapping", &kOverlapping, 16},
     {"long_mac_in_a_run_of_a", &kRunOfA, 4}, {"mac_prefixed_strings", &kPrefixed, 1},
     {"mac_prefixed_strings", &kPrefixed, 16},
+    {"near_miss_mac_of_17", &kNearMiss17, 1}, {"near_miss_mac_of_17", &kNearMiss17, 16},
+    {"near_miss_mac_of_128", &kNearMiss128, 1}, {"near_miss_mac_of_128", &kNearMiss128, 16},
+    {"near_miss_mac_of_1000", &kNearMiss1000, 1}, {"near_miss_mac_of_1000", &kNearMiss1000, 16},
 };
+
+#ifdef SELVAR_BENCH_SIMDJSON
+// A second anchor: simdjson's on-demand parser finding the same member of
+// the same record, validating what it reads, over every record (the
+// lookup checks the whole text too).
+void BM_simdjson_last_device(benchmark::State &state) {
+    const int devices = static_cast<int>(state.range(0));
+    use_list(devices);
+    const std::string mac = bench::mac_of(devices - 1);
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        char *text = nullptr;
+        vx_box_get_devices(0, &text);
+        if (!bench::simdjson_member(parser, text, mac, "display_name")) state.SkipWithError("not found");
+        std::free(text);
+    }
+}
+#endif
 
 // The walk alone, over a tree parsed once: what the library adds to the
 // floor of a device-list lookup.
@@ -398,13 +427,17 @@ std::string at(const char *name, int size) { return std::string(name) + "/" + st
 bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     std::vector<Ratio> ratios;
     for (int devices : kListSizes) {
-        ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_floor_list", devices)}, 1.10});
+        // A present device costs one pass over the text and one record's
+        // parse, not the parse of the whole list.
+        const double present = devices >= 1000 ? 0.25 : devices >= 100 ? 0.35 : 0;
+        ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_floor_list", devices)}, present});
+        ratios.push_back({at("BM_simdjson_last_device", devices), {at("BM_floor_list", devices)}, 0});
         // An absent MAC costs a search of the text, not a parse.
         const bool large = devices >= 1000;
         ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_list", devices)}, large ? 0.05 : 0});
         ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_fetch_search", devices)}, large ? 1.5 : 0});
         ratios.push_back({at("BM_vxApi_absent_mac_escaped_list", devices), {at("BM_floor_list", devices)}, 0});
-        ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, 1.10});
+        ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, present});
         ratios.push_back({at("BM_info_report", devices),
                           {at("BM_floor_list", devices), at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
                           0});
@@ -429,7 +462,9 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         const std::string name = std::string("BM_vxApi_absent_mac_") + hostile.name;
         const std::string parse = std::string("BM_floor_list_") + hostile.name;
         const std::string pass = std::string("BM_floor_pass_") + hostile.name;
-        const bool slowest = hostile.list == &kPrefixed;
+        // Near misses: the test makes one pass and compares each string.
+        const bool slowest = hostile.list == &kPrefixed || hostile.list == &kNearMiss17 ||
+                             hostile.list == &kNearMiss128 || hostile.list == &kNearMiss1000;
         ratios.push_back({at(name.c_str(), hostile.mib), {at(parse.c_str(), hostile.mib)}, 1.0});
         ratios.push_back({at(name.c_str(), hostile.mib), {at(pass.c_str(), hostile.mib)}, slowest ? 0 : 2.0});
     }
@@ -472,25 +507,29 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     }
     out << "\ngrowth from 1,000 to 10,000 devices (target for the cases: at most 11x)\n";
     for (const char *name : {"BM_vxApi_last_device", "BM_vxApi_absent_mac", "BM_name_answered_by_list",
-                             "BM_walk_to_last_device", "BM_floor_list"}) {
+                             "BM_info_report", "BM_walk_to_last_device", "BM_simdjson_last_device", "BM_floor_list"}) {
         const auto small = reporter.nanoseconds.find(at(name, 1000));
         const auto large = reporter.nanoseconds.find(at(name, 10000));
         if (small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()) continue;
         const double growth = large->second / small->second;
-        const bool is_floor = std::string(name) == "BM_floor_list";
+        const bool is_floor = std::string(name) == "BM_floor_list" || std::string(name) == "BM_simdjson_last_device";
         out << std::left << std::setw(40) << name << std::right << std::setprecision(2) << std::setw(8) << growth << "x"
-            << (is_floor ? "  (the floor itself)" : growth <= 11 ? "" : "  over target") << "\n";
+            << (is_floor ? "  (a floor)" : growth <= 11 ? "" : "  over target") << "\n";
         if (!is_floor) all_met = all_met && growth <= 11;
     }
     return all_met;
 }
 
-// Peak heap of one lookup for the last device, beside the parsed tree and
-// the agent's text that the lookup can't do without.
-void print_peak_heap(std::ostream &out) {
-    out << "\npeak heap of one get_device_info_from_vxApi for the last device\n";
+// Peak heap of one lookup for the last device, beside the agent's text,
+// which no lookup can do without, and the tree a parse of it builds.
+constexpr double kPeakHeapTarget = 1.2;  // times the text
+
+bool print_peak_heap(std::ostream &out) {
+    out << "\npeak heap of one get_device_info_from_vxApi for the last device (target: at most "
+        << kPeakHeapTarget << " times the text)\n";
     out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12)
-        << "tree" << std::setw(12) << "text" << std::setw(12) << "overhead" << "\n";
+        << "text" << std::setw(12) << "tree" << std::setw(9) << "ratio" << "\n";
+    bool met = true;
     for (int devices : kListSizes) {
         use_list(devices);
         const std::string mac = bench::mac_of(devices - 1);
@@ -509,16 +548,23 @@ void print_peak_heap(std::ostream &out) {
         get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name");
         const std::size_t peak = bench::peak_bytes();
         bench::stop_counting();
+        const double ratio = static_cast<double>(peak) / static_cast<double>(text_bytes);
+        const bool counts = devices >= 100;  // ten records weigh little beside the allocator's bookkeeping
+        met = met && (!counts || ratio <= kPeakHeapTarget);
         out << std::left << std::setw(10) << devices << std::right << std::setw(12) << peak << std::setw(12)
-            << tree_bytes << std::setw(12) << text_bytes << std::setw(12)
-            << static_cast<long>(peak) - static_cast<long>(tree_bytes + text_bytes) << "\n";
+            << text_bytes << std::setw(12) << tree_bytes << std::setprecision(3) << std::setw(9) << ratio
+            << (counts && ratio > kPeakHeapTarget ? "  over target" : "") << "\n";
     }
+    return met;
 }
 
 void register_all() {
     for (int devices : kListSizes) {
         benchmark::RegisterBenchmark("BM_floor_list", BM_floor_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_last_device", BM_vxApi_last_device)->Arg(devices);
+#ifdef SELVAR_BENCH_SIMDJSON
+        benchmark::RegisterBenchmark("BM_simdjson_last_device", BM_simdjson_last_device)->Arg(devices);
+#endif
         benchmark::RegisterBenchmark("BM_floor_fetch_search", BM_floor_fetch_search)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac_escaped_list", BM_vxApi_absent_mac_escaped_list)->Arg(devices);
@@ -578,8 +624,8 @@ int main(int argc, char **argv) {
     reporter.SetOutputStream(&out);
     reporter.SetErrorStream(&out);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = print_ratios(out, reporter);
-    print_peak_heap(out);
+    const bool ratios_met = print_ratios(out, reporter);
+    const bool met = print_peak_heap(out) && ratios_met;
     out << (met ? "\nall targets met\n" : "\nsome targets not met\n");
     benchmark::Shutdown();
     return 0;

@@ -81,6 +81,14 @@ std::string mac_prefixed_strings_list(std::size_t bytes) {
     return list + "\"last\"]";
 }
 
+std::string near_miss_strings_list(std::size_t bytes, std::size_t mac_length) {
+    const std::string string = "\"" + std::string(mac_length - 1, 'a') + "x\",";
+    std::string list = "[";
+    list.reserve(bytes + string.size() + 8);
+    while (list.size() < bytes) list += string;
+    return list + "\"last\"]";
+}
+
 std::string storage_without_line_ends(std::size_t bytes) { return std::string(bytes, 'x'); }
 
 std::string storage_of_short_lines(std::size_t bytes) {

@@ -34,6 +34,9 @@ std::string storage_id_of(int index);
 std::string overlapping_mac_list(std::size_t bytes);
 std::string run_of_a_list(std::size_t bytes);
 std::string mac_prefixed_strings_list(std::size_t bytes);
+// Strings of `mac_length` - 1 "a" and an "x", searched for with a MAC
+// argument of `mac_length` "a": a near miss at every string.
+std::string near_miss_strings_list(std::size_t bytes, std::size_t mac_length);
 
 // Storage files of `bytes` bytes in shapes that hold no id line: no line
 // end at all, lines of 100 bytes. (The third shape, NUL bytes, is a hole.)

@@ -1,0 +1,17 @@
+// simdjson's on-demand parser as a second anchor for the device-list
+// lookup (benchmark only; never a dependency of the library).
+#pragma once
+
+#include <simdjson.h>
+
+#include <string>
+
+namespace bench {
+
+// Whether the record listing `mac` in `text` (the agent's list, an array)
+// has the string member `member`; every record is read, as the library
+// checks the whole text.
+bool simdjson_member(simdjson::ondemand::parser &parser, const char *text, const std::string &mac,
+                     const char *member);
+
+}  // namespace bench
