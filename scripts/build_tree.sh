@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts here. build_tree DIR [CMAKE_ARG]...: configures
 # and builds the project in DIR, quietly; on failure shows the log and
 # returns 1. Logs go beside DIR, as DIR.configure.log and DIR.build.log.

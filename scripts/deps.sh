@@ -3,7 +3,7 @@
 #   deps.sh host|arm|aarch64|mips|mipsel|musl|sanitizers|bench|debian ...
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils)
+packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils shellcheck)
 for part in "$@"; do
     case "$part" in
         host) ;;

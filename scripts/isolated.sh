@@ -49,32 +49,31 @@ if [ -z "${SELVAR_ISOLATED-}" ]; then
     exit "$status"
 fi
 
-keep=""
-while [ "$#" -gt 0 ] && [ "$1" = --keep ]; do
-    keep="$keep $2"
-    shift 2
-done
-[ "$#" -gt 0 ] || { echo "usage: $0 [--seam] [--keep DIR]... COMMAND [ARG]..." >&2; exit 2; }
-
 mount -t tmpfs -o mode=0755 selvar-opt /opt
 hold=/opt/.host-tmp
 mkdir "$hold"
 mount --rbind /tmp "$hold"
 mount -t tmpfs -o mode=1777 selvar-tmp /tmp
-for dir in $keep; do
-    case "$dir" in
+# One kept DIR at a time, so that a path with spaces stays one path.
+keep() {
+    case "$1" in
         /tmp/*)
-            inner=${dir#/tmp/}
+            inner=${1#/tmp/}
             mkdir -p "/tmp/$inner"
             mount --rbind "$hold/$inner" "/tmp/$inner"
             ;;
         /opt|/opt/*)
-            echo "$0: cannot keep $dir: /opt is replaced" >&2
+            echo "$0: cannot keep $1: /opt is replaced" >&2
             exit 2
             ;;
     esac
+}
+while [ "$#" -gt 0 ] && [ "$1" = --keep ]; do
+    keep "$2"
+    shift 2
 done
 umount -l "$hold"
 rmdir "$hold"
+[ "$#" -gt 0 ] || { echo "usage: $0 [--seam] [--keep DIR]... COMMAND [ARG]..." >&2; exit 2; }
 
 exec "$@"

@@ -38,7 +38,8 @@ cjson_pc=$(pkg-config --variable=pcfiledir libcjson)/libcjson.pc
 mkdir -p "$sysroot$(dirname "$cjson_pc")"
 cp "$cjson_pc" "$sysroot$cjson_pc"
 cp -a "$(pkg-config --variable=libdir libcjson)"/libcjson.so* "$sysroot$(pkg-config --variable=libdir libcjson)/"
-export PKG_CONFIG_SYSROOT_DIR=$sysroot PKG_CONFIG_LIBDIR=$pc_dir:$sysroot$(dirname "$cjson_pc")
+cjson_pc_dir=$sysroot$(dirname "$cjson_pc")
+export PKG_CONFIG_SYSROOT_DIR=$sysroot PKG_CONFIG_LIBDIR=$pc_dir:$cjson_pc_dir
 flags=$(pkg-config --cflags --libs selvar) || fail "pkg-config does not know selvar"
 echo "pkg-config --cflags --libs selvar: $flags"
 unset PKG_CONFIG_SYSROOT_DIR PKG_CONFIG_LIBDIR

@@ -15,12 +15,12 @@ _selvarctl() {
     fi
     if [ -n "$root_value" ]; then
         compopt -o filenames -o nospace 2>/dev/null
-        COMPREPLY=($(compgen -d -S / -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -d -S / -- "$cur")
         return
     fi
     case "$prev" in
-        --from) COMPREPLY=($(compgen -W "list storage both" -- "$cur")); return ;;
-        --allowed) COMPREPLY=($(compgen -W "1 0 -1" -- "$cur")); return ;;
+        --from) mapfile -t COMPREPLY < <(compgen -W "list storage both" -- "$cur"); return ;;
+        --allowed) mapfile -t COMPREPLY < <(compgen -W "1 0 -1" -- "$cur"); return ;;
         --name) return ;;
     esac
     local word command=""
@@ -28,14 +28,14 @@ _selvarctl() {
         case " $commands " in *" $word "*) command=$word; break ;; esac
     done
     case "$command" in
-        "") COMPREPLY=($(compgen -W "$commands $options" -- "$cur")) ;;
-        id|name|os|type|vendor|model) COMPREPLY=($(compgen -W "--from --visible $options" -- "$cur")) ;;
-        report) COMPREPLY=($(compgen -W "--name --allowed $options" -- "$cur")) ;;
+        "") mapfile -t COMPREPLY < <(compgen -W "$commands $options" -- "$cur") ;;
+        id|name|os|type|vendor|model) mapfile -t COMPREPLY < <(compgen -W "--from --visible $options" -- "$cur") ;;
+        report) mapfile -t COMPREPLY < <(compgen -W "--name --allowed $options" -- "$cur") ;;
         source-of-truth)
             compopt -o filenames 2>/dev/null
-            COMPREPLY=($(compgen -f -- "$cur"))
+            mapfile -t COMPREPLY < <(compgen -f -- "$cur")
             ;;
-        *) COMPREPLY=($(compgen -W "$options" -- "$cur")) ;;
+        *) mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur") ;;
     esac
 }
 complete -F _selvarctl selvarctl

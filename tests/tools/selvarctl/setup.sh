@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by each transcript that needs the router: selvarctl as the suite
 # runs it (command.sh), and the demo router laid out afresh at the fixed
 # paths. Such transcripts run inside scripts/isolated.sh, so /opt and /tmp
