@@ -16,6 +16,15 @@
  * MAC text is "aa:bb:cc:dd:ee:ff"; it is compared byte for byte,
  * case-sensitive, against what the agent stores (small letters).
  *
+ * Trust: the agent's device list and storage file are another vendor's
+ * data and are read as untrusted. Any text in them (malformed or hostile
+ * JSON, nesting to any depth, long or binary storage lines, NUL bytes, a
+ * FIFO or a device in the storage file's place) gets the answer a plain
+ * parse and walk of the list, and an fgets reading of the file, would
+ * give, at a cost linear in their size; never a write past `len`, a leak
+ * or a crash. Only a record that lists the MAC asked for is parsed
+ * recursively, to its own depth.
+ *
  * The library calls the agent's client library (vx_box_*), the router's
  * device-table reader (json_*) and access control (load_ac_mac_list,
  * get_mac_status), and cJSON; all of them are resolved from the host

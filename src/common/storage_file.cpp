@@ -1,6 +1,7 @@
 #include "storage_file.h"
 
 #include "../platform/agent.h"
+#include "check.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +18,13 @@ namespace {
 // us from threads with stacks as small as 16 KiB.
 constexpr std::size_t kStorageBlockSize = 8192;
 
+// The scanner's invariant: what it keeps across a refill (the piece a
+// block's end cut short, or the piece holding the last anchor_length - 1
+// bytes) is less than limit + anchor_length bytes, so with both below half
+// the block a refill always has room to read into. Were it the whole
+// block, read() would be asked for nothing and the scan would end as if at
+// end of file. begin_ <= search_from_ <= end_ <= kStorageBlockSize, and
+// begin_ is always the start of a piece.
 class StorageScanner {
 public:
     // One scan of the open file `fd` from its start; pieces of at most
@@ -67,6 +75,7 @@ StorageScanner::~StorageScanner() { std::free(block_); }
 // and whatever piece it cut short is never examined.
 void StorageScanner::read_more() {
     if (at_end_) return;
+    SELVAR_CHECK(begin_ <= search_from_ && search_from_ <= end_ && end_ - begin_ < kStorageBlockSize);
     std::memmove(block_, block_ + begin_, end_ - begin_);
     end_ -= begin_;
     search_from_ -= begin_;
@@ -184,10 +193,12 @@ bool StorageFile::open_once() {
 
 bool StorageFile::scan(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
                        void *context) {
+    const std::size_t anchor_length = std::strlen(anchor);
+    SELVAR_CHECK(limit > 0 && static_cast<std::size_t>(limit) < kStorageBlockSize / 2 &&
+                 anchor_length < kStorageBlockSize / 2);
     if (!open_once()) return false;
     StorageScanner scanner(fd_, limit);
     if (!scanner.is_ready()) return false;
-    const std::size_t anchor_length = std::strlen(anchor);
     while (const char *piece = scanner.next_piece_with(anchor, anchor_length)) {
         if (accept(piece, context)) return true;
     }

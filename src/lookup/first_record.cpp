@@ -27,6 +27,8 @@
 // record that cJSON parses is parsed recursively, to its own depth.
 #include "first_record.h"
 
+#include "../common/check.h"
+
 #include <cstring>
 #include <utility>
 
@@ -172,6 +174,7 @@ private:
 
 void RecordScanner::open(bool object) {
     ++depth_;
+    SELVAR_CHECK(depth_ < CJSON_NESTING_LIMIT);  // opens_too_deep() came first
     const unsigned char bit = static_cast<unsigned char>(1u << (depth_ % 8));
     objects_[depth_ / 8] = static_cast<unsigned char>(object ? objects_[depth_ / 8] | bit : objects_[depth_ / 8] & ~bit);
     expect_ = object ? kMemberName : kValue;
@@ -180,6 +183,7 @@ void RecordScanner::open(bool object) {
 
 // At a closing bracket that matches the innermost open one.
 const Byte *RecordScanner::close(const Byte *at) {
+    SELVAR_CHECK(depth_ > 0);
     --depth_;
     expect_ = kNext;
     may_close_ = false;
