@@ -1,6 +1,6 @@
-// The five attributes, each with a storage reader and a lookup with
-// fallback. The device list and the storage file name two of them
-// differently (model, operating system); the table keeps both names.
+// The five attributes (src/common/attributes.h), each with a storage
+// reader and a lookup with fallback.
+#include "../common/attributes.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
 #include "lookups.h"
@@ -13,25 +13,21 @@ namespace {
 
 // An attribute is its place in the table of names, and the exported
 // lookups pass it last: each of them is then a move and a jump.
-enum Attribute { kVendor, kModel, kType, kName, kOs };
+#define SELVAR_ATTRIBUTE_INDEX(name, list_member, storage_key) name,
+enum class Attribute { SELVAR_ATTRIBUTES(SELVAR_ATTRIBUTE_INDEX) };
 
-// Two names an attribute, in the order above, packed and held in place (no
-// relocations to load): the member of a device-list record, then the key
-// of a storage-file line with its "=".
-constexpr char kNames[] =
-    "device_manufacturer\0device_manufacturer=\0"
-    "device_os_version\0device_model=\0"
-    "device_type\0device_type=\0"
-    "display_name\0display_name=\0"
-    "device_ok\0device_os=";
+// Two names an attribute, in the table's order, packed and held in place
+// (no relocations to load): its device-list member, then its storage key.
+#define SELVAR_ATTRIBUTE_NAMES(name, list_member, storage_key) list_member "\0" storage_key "\0"
+constexpr char kNames[] = SELVAR_ATTRIBUTES(SELVAR_ATTRIBUTE_NAMES);
 
 const char *name_at(int index) {
     const char *name = kNames;
     for (; index > 0; --index) name += std::strlen(name) + 1;
     return name;
 }
-const char *list_member(Attribute attribute) { return name_at(2 * attribute); }
-const char *storage_key(Attribute attribute) { return name_at(2 * attribute + 1); }
+const char *list_member(Attribute attribute) { return name_at(2 * static_cast<int>(attribute)); }
+const char *storage_key(Attribute attribute) { return name_at(2 * static_cast<int>(attribute) + 1); }
 
 // Attribute lines are read in pieces of at most 254 characters (a 256-byte
 // buffer read with a limit of 255); the device id is held in 256 bytes.
@@ -92,7 +88,7 @@ int look_up_attribute_of_call(const char *mac, char *dst, int len, Attribute att
 }  // namespace
 
 void look_up_device_name(const char *mac, char *dst, int len, StorageFile &storage) {
-    look_up_attribute(kName, mac, dst, len, storage);
+    look_up_attribute(Attribute::name, mac, dst, len, storage);
 }
 
 }  // namespace selvar
@@ -102,35 +98,35 @@ using namespace selvar;
 extern "C" {
 
 int get_device_vendor_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute_of_call(mac, dst, len, kVendor);
+    return read_stored_attribute_of_call(mac, dst, len, Attribute::vendor);
 }
 int get_device_model_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute_of_call(mac, dst, len, kModel);
+    return read_stored_attribute_of_call(mac, dst, len, Attribute::model);
 }
 int get_device_type_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute_of_call(mac, dst, len, kType);
+    return read_stored_attribute_of_call(mac, dst, len, Attribute::type);
 }
 int get_device_name_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute_of_call(mac, dst, len, kName);
+    return read_stored_attribute_of_call(mac, dst, len, Attribute::name);
 }
 int get_device_os_from_vxStorage(const char *mac, char *dst, int len) {
-    return read_stored_attribute_of_call(mac, dst, len, kOs);
+    return read_stored_attribute_of_call(mac, dst, len, Attribute::os);
 }
 
 int get_device_vendor_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute_of_call(mac, dst, len, kVendor);
+    return look_up_attribute_of_call(mac, dst, len, Attribute::vendor);
 }
 int get_device_model_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute_of_call(mac, dst, len, kModel);
+    return look_up_attribute_of_call(mac, dst, len, Attribute::model);
 }
 int get_device_type_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute_of_call(mac, dst, len, kType);
+    return look_up_attribute_of_call(mac, dst, len, Attribute::type);
 }
 int get_device_name_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute_of_call(mac, dst, len, kName);
+    return look_up_attribute_of_call(mac, dst, len, Attribute::name);
 }
 int get_device_os_from_vxcloud(const char *mac, char *dst, int len) {
-    return look_up_attribute_of_call(mac, dst, len, kOs);
+    return look_up_attribute_of_call(mac, dst, len, Attribute::os);
 }
 
 }  // extern "C"

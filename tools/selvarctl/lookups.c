@@ -5,14 +5,9 @@
 
 #include <string.h>
 
-const struct attribute attributes[ATTRIBUTE_COUNT] = {
-    {"name", "display_name", "display_name=", get_device_name_from_vxStorage, get_device_name_from_vxcloud},
-    {"os", "device_ok", "device_os=", get_device_os_from_vxStorage, get_device_os_from_vxcloud},
-    {"type", "device_type", "device_type=", get_device_type_from_vxStorage, get_device_type_from_vxcloud},
-    {"vendor", "device_manufacturer", "device_manufacturer=", get_device_vendor_from_vxStorage,
-     get_device_vendor_from_vxcloud},
-    {"model", "device_os_version", "device_model=", get_device_model_from_vxStorage, get_device_model_from_vxcloud},
-};
+#define ATTRIBUTE_ROW(name, list_member, storage_key) \
+    {#name, list_member, storage_key, get_device_##name##_from_vxStorage, get_device_##name##_from_vxcloud},
+const struct attribute attributes[ATTRIBUTE_COUNT] = {SELVAR_ATTRIBUTES(ATTRIBUTE_ROW)};
 
 const struct attribute *find_attribute(const char *name) {
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {

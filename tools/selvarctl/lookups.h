@@ -4,6 +4,8 @@
 #ifndef SELVARCTL_LOOKUPS_H
 #define SELVARCTL_LOOKUPS_H
 
+#include "../../src/common/attributes.h"
+
 /* Values of the device list and the storage file fit in 512 bytes: the
  * storage file is read in pieces of at most 511 characters. */
 #define VALUE_SIZE 512
@@ -16,7 +18,8 @@ struct attribute {
     int (*with_fallback)(const char *, char *, int);
 };
 
-enum { ATTRIBUTE_COUNT = 5 };
+#define ATTRIBUTE_ONE(name, list_member, storage_key) +1
+enum { ATTRIBUTE_COUNT = 0 SELVAR_ATTRIBUTES(ATTRIBUTE_ONE) };
 extern const struct attribute attributes[ATTRIBUTE_COUNT];
 
 /* The attribute of that name, or null. */
