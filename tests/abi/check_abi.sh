@@ -3,7 +3,8 @@
 #
 #   check_abi.sh LIBRARY LIBC CJSON [NEEDED]...
 #
-# Exports: exactly the 17 functions of selvar.h, plain C names. Imports:
+# Exports: exactly the functions include/selvar.h declares, plain C names;
+# the version script and the Debian symbols file name the same. Imports:
 # libc's, cJSON's and the eight outside functions, nothing else. NEEDED:
 # the C library and the given names. SONAME libselvar.so.1, no text
 # relocations, full RELRO with BIND_NOW.
@@ -40,12 +41,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
-exports="get_devJson_obj_by_mac get_device_id_from_vxStorage get_device_id_from_vxcloud
-get_device_info_from_vxApi get_device_model_from_vxStorage get_device_model_from_vxcloud
-get_device_name_from_vxStorage get_device_name_from_vxcloud get_device_os_from_vxStorage
-get_device_os_from_vxcloud get_device_type_from_vxStorage get_device_type_from_vxcloud
-get_device_vendor_from_vxStorage get_device_vendor_from_vxcloud selvar_set_online_status
-selvar_source_of_truth_is_orvanta update_device_info_to_selvar_portal"
+# The exported functions are those the public header declares: the one
+# list of them. The version script and the Debian symbols file must name
+# exactly the same.
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+exports=$(sed -n 's/^SELVAR_API [^(]*[ *]\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' "$source_dir/include/selvar.h")
 outside="get_mac_status json_exit json_get_device_value json_init load_ac_mac_list
 vx_box_get_devices vx_box_set_device_info vx_box_set_device_online_status"
 # Weak references that the toolchain's start files put into every shared object.
@@ -55,10 +55,22 @@ sorted() { tr ' ' '\n' | grep -v '^$' | sort -u; }
 defined_in() { nm -D --defined-only "$1" | awk '{print $3}' | sed 's/@.*//' | sort -u; }
 
 echo "library: $library ($libc_kind: $libc)"
+# --- the lists that must agree with the header's
+agrees_with_header() {  # what names
+    if [ "$(echo "$2" | sorted)" = "$(echo $exports | sorted)" ]; then
+        pass "$1 names the header's $(echo $exports | wc -w) functions"
+    else
+        fail "$1 differs from include/selvar.h:"; diff <(echo $exports | sorted) <(echo "$2" | sorted)
+    fi
+}
+agrees_with_header cmake/exports.map "$(sed -n 's/^ *\([A-Za-z_][A-Za-z0-9_]*\);$/\1/p' "$source_dir/cmake/exports.map")"
+agrees_with_header debian/libselvar1.symbols \
+    "$(sed -n 's/^ \([A-Za-z_][A-Za-z0-9_]*\)@Base .*/\1/p' "$source_dir/debian/libselvar1.symbols")"
+
 # --- exports
 got=$(nm -D --defined-only "$library" | awk '{print $3}')
 if [ "$(echo "$got" | sort)" = "$(echo $exports | sorted)" ]; then
-    pass "exports exactly the 17 functions"
+    pass "exports exactly the header's functions"
 else
     fail "exports differ:"; diff <(echo $exports | sorted) <(echo "$got" | sort)
 fi
