@@ -19,3 +19,18 @@ The man page renders without warnings.
   >     grep -q -e "$word\b" "$where" || echo "$word is not in $(basename "$where")"
   >   done
   > done
+
+The exit statuses are written once, in selvarctl's help (commands.c); the
+man page and the README give the same table.
+
+  $ sed -n '/^exit status:/,$p' help.txt | sed -n 's/^  \([0-9]\)  /\1 /p' | sort -u > statuses.help
+  $ sed -n '/^\.SH EXIT STATUS/,/^\.SH FILES/p' "$src/selvarctl.1" |
+  >   awk '/^\.TP/ { if (line != "") print line; line = ""; next }
+  >        /^\.SH/ { next }
+  >        { sub(/^\.B /, ""); gsub(/\\-/, "-"); line = line (line == "" ? "" : " ") $0 }
+  >        END { if (line != "") print line }' > statuses.man
+  $ sed -n 's/^| \([0-9]\) | \(.*\) |$/\1 \2/p' "$SELVAR_SOURCE/README.md" | tr -d '`' > statuses.readme
+  $ wc -l < statuses.help
+  6
+  $ diff statuses.help statuses.man && diff statuses.help statuses.readme && echo same
+  same
