@@ -110,7 +110,7 @@ is_arm "$tree/build/daemon/consumer" && pass "find-package-cross: an ARM daemon 
 # The daemon answers on ARM: the staging tree's libraries, the toolchain's libc.
 if command -v qemu-arm >/dev/null && is_arm "$tree/daemon"; then
     if out=$(qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH="$STAGING/usr/lib" "$tree/daemon" 2>&1); then
-        pass "the ARM daemon ran under qemu-arm: $out"
+        pass "the ARM daemon ran under qemu-arm: $(echo "$out" | tail -1)"
     else
         fail "the ARM daemon did not answer under qemu-arm: $out"
     fi

@@ -10,11 +10,18 @@
 #include <string.h>
 
 int main(void) {
-    char id[16] = "";
-    if (get_device_info_from_vxApi("aa:bb:cc:dd:ee:01", id, sizeof id, "did") != 1 || strcmp(id, "id-1") != 0) {
+    /* A lookup: the agent's id of a device, by its MAC. */
+    char id[64] = "";
+    get_device_id_from_vxcloud("aa:bb:cc:dd:ee:01", id, sizeof id);
+    if (strcmp(id, "id-1") != 0) {
         fprintf(stderr, "consumer: wrong answer '%s'\n", id);
         return 1;
     }
-    printf("consumer: the library answered id-1\n");
+    /* A report: the device's id, its name and "traffic allowed" to the portal. */
+    if (update_device_info_to_selvar_portal("aa:bb:cc:dd:ee:01", "Laptop", 1) != 0) {
+        fprintf(stderr, "consumer: the report could not be built\n");
+        return 1;
+    }
+    printf("consumer: the library answered id-1 and sent the report\n");
     return 0;
 }

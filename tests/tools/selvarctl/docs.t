@@ -1,6 +1,6 @@
-The README's selvarctl section, --help, the man page and the completion
-agree: every command and option of selvarctl's tables appears in each.
-The man page renders without warnings.
+--help, the man page and the completion agree: every command and option of
+selvarctl's tables appears in each (the README gives the synopsis and
+points to the man page). The man page renders without warnings.
 
   $ . "$TESTDIR/command.sh"
   $ src=$SELVAR_SOURCE/tools/selvarctl
@@ -13,9 +13,8 @@ The man page renders without warnings.
   $ selvarctl --help > help.txt
   $ for command in $commands; do selvarctl $command --help >> help.txt; done
   $ man --warnings -l "$src/selvarctl.1" 2>warnings.txt > man.txt; cat warnings.txt
-  $ sed -n '/^## selvarctl/,/^## /p' "$SELVAR_SOURCE/README.md" > readme.txt
   $ for word in $commands $options; do
-  >   for where in help.txt man.txt readme.txt "$src/selvarctl.bash"; do
+  >   for where in help.txt man.txt "$src/selvarctl.bash"; do
   >     grep -q -e "$word\b" "$where" || echo "$word is not in $(basename "$where")"
   >   done
   > done
