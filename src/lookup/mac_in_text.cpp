@@ -12,6 +12,7 @@
 //   the document is never parsed: whatever is decided there stays sound.
 #include "mac_in_text.h"
 
+#include "../common/check.h"
 #include "../common/mac.h"
 #include "../common/mac_text.h"
 
@@ -68,6 +69,8 @@ bool has_quoted_long(const char *text, const char *mac, std::size_t mac_length) 
 }
 
 bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
+    // Both searches rest on the MAC holding no quote (nor a backslash).
+    SELVAR_CHECK(std::strpbrk(mac, "\"\\") == nullptr);
     return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac, mac_length);
 }
 
