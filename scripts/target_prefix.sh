@@ -5,6 +5,7 @@
 # (the versions this machine has installed), and installs it under PREFIX:
 #
 #   target_prefix.sh TRIPLE PREFIX SOURCES
+#   target_prefix.sh --cjson-source SOURCES    prints where cJSON's source lies
 #
 #   mips-linux-gnu         cJSON
 #   mipsel-linux-gnu       cJSON
@@ -19,16 +20,24 @@
 # entries derived from the machine's Debian sources), never by changing
 # the machine's own. A finished prefix is reused.
 set -euo pipefail
-target=$1 prefix=$2 sources=$3
+if [ "$1" = --cjson-source ]; then
+    target="" prefix="" sources=$2
+else
+    target=$1 prefix=$2 sources=$3
+fi
 here=$(cd "$(dirname "$0")/.." && pwd)
-toolchain=$here/cmake/toolchains/$target.cmake
-[ -f "$toolchain" ] || { echo "target_prefix.sh: no toolchain file for '$target'" >&2; exit 2; }
-case "$target" in
-mips-linux-gnu | mipsel-linux-gnu | arm-linux-musleabihf) ;;
-*) exit 0 ;;
-esac
-mkdir -p "$prefix" "$sources"
-prefix=$(cd "$prefix" && pwd) sources=$(cd "$sources" && pwd)
+if [ -n "$target" ]; then
+    toolchain=$here/cmake/toolchains/$target.cmake
+    [ -f "$toolchain" ] || { echo "target_prefix.sh: no toolchain file for '$target'" >&2; exit 2; }
+    case "$target" in
+    mips-linux-gnu | mipsel-linux-gnu | arm-linux-musleabihf) ;;
+    *) exit 0 ;;
+    esac
+    mkdir -p "$prefix"
+    prefix=$(cd "$prefix" && pwd)
+fi
+mkdir -p "$sources"
+sources=$(cd "$sources" && pwd)
 jobs=$(nproc)
 
 # ---- Debian source packages, through a private apt setup
@@ -150,6 +159,11 @@ link_kernel_headers() {
     done
 }
 
+if [ -z "$target" ]; then
+    # The staging tree of the README's routes builds cJSON from it too.
+    fetch_source cjson "$(installed_version libcjson-dev:"$(dpkg --print-architecture)")"
+    exit
+fi
 case "$target" in
 mips-linux-gnu | mipsel-linux-gnu) build_cjson ;;
 arm-linux-musleabihf) build_cjson && build_musl_libstdcxx && link_kernel_headers ;;

@@ -51,7 +51,10 @@ target_suite() {
         -DSELVAR_BUILD_STANDINS=ON -DSELVAR_BUILD_TOOLS=ON ${prefix:+"-DSELVAR_TARGET_PREFIX=$prefix"}
 }
 
-stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The README routes' staging tree builds cJSON from Debian's source.
+cjson_source=$(scripts/target_prefix.sh --cjson-source build/sources) || cjson_source=""
+stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_PACKAGING_TESTS=ON \
+    -DSELVAR_CJSON_SOURCE="$cjson_source"
 stage "ARMv7-A suite under qemu-arm" target_suite build/arm arm-linux-gnueabihf
 stage "ARMv7-A musl suite under qemu-arm" target_suite build/arm-musl arm-linux-musleabihf
 stage "aarch64 suite under qemu-aarch64" target_suite build/aarch64 aarch64-linux-gnu

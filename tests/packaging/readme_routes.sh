@@ -1,14 +1,21 @@
 #!/bin/bash
 # The README as a newcomer follows it: every block after a "route" mark
 # runs as written, in order, from a copy of the source tree, against a
-# staging tree that holds ARM cJSON (as its package stages it) and stand-in
-# firmware libraries; every block after an "excerpt" mark is part of the
-# file it names. Then what the routes made is checked, and the ARM daemon
-# is run under qemu-arm where there is one.
+# staging tree made as firmware trees make one: ARM cJSON built from its
+# source by its own CMake and installed into it with DESTDIR (its
+# lib/cmake/cJSON/ and libcjson.pc included), the firmware's libraries
+# beside it, and the host's cJSON hidden, so that nothing can come from
+# it. Every block after an "excerpt" mark is part of the file it names.
+# Then what the routes made is checked, and the ARM daemons are run under
+# qemu-arm.
 #
-#   readme_routes.sh SOURCE WORK
+#   readme_routes.sh SOURCE WORK [CJSON_SOURCE]
+#
+# The routes run in a private mount namespace that hides the host's cJSON;
+# where namespaces are refused (or no cJSON source is given) they are
+# skipped, saying why (exit status 77).
 set -u
-source=$(cd "$1" && pwd) work=$2
+source=$(cd "$1" && pwd) work=$2 cjson_source=${3:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
@@ -25,6 +32,33 @@ block() {
 }
 marks() { sed -n "s/^<!-- $1: \(.*\) -->\$/\1/p" "$readme"; }
 
+skip() {
+    echo "skipped: $*"
+    echo "$failures failures"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 77
+}
+# The host's cJSON, every file of it, hidden: a route that reached for it
+# would find nothing, or no library it can link.
+hide_host_cjson() {
+    local dir file
+    for dir in /usr/include/cjson /usr/lib/*/cmake/cJSON; do
+        [ -d "$dir" ] && mount -t tmpfs selvar-hidden "$dir"
+    done
+    for file in /usr/lib/*/libcjson.so* /usr/lib/*/pkgconfig/libcjson.pc; do
+        [ -e "$file" ] && mount --bind /dev/null "$file"
+    done
+    return 0
+}
+if [ -z "${SELVAR_ROUTES_ISOLATED-}" ]; then
+    map_user=$( [ "$(id -u)" -eq 0 ] || echo --map-root-user )
+    # shellcheck disable=SC2086
+    unshare --mount --propagation private $map_user true 2>/dev/null ||
+        skip "this system refuses the private mount namespace that hides the host's cJSON"
+    # shellcheck disable=SC2086
+    exec env SELVAR_ROUTES_ISOLATED=1 unshare --mount --propagation private $map_user "$0" "$@"
+fi
+
 # --- Excerpts: each line is a line of the file.
 for file in $(marks excerpt); do
     missing=$(block excerpt "$file" | while IFS= read -r line; do
@@ -34,34 +68,30 @@ for file in $(marks excerpt); do
 done
 
 # --- Routes
-arm_cjson=/usr/lib/arm-linux-gnueabihf/libcjson.so
-if ! command -v arm-linux-gnueabihf-gcc >/dev/null || [ ! -e "$arm_cjson" ]; then
-    echo "skipped: the README's ARM routes need arm-linux-gnueabihf-gcc and libcjson-dev:armhf"
-    echo "$failures failures"
-    [ "$failures" -eq 0 ]
-    exit
-fi
+command -v arm-linux-gnueabihf-gcc >/dev/null || skip "the README's ARM routes need arm-linux-gnueabihf-gcc"
+[ -n "$cjson_source" ] && [ -f "$cjson_source/cJSON.h" ] ||
+    skip "the staging tree's cJSON is built from cJSON's source, which was not given (scripts/test.sh gives Debian's)"
+
+hide_host_cjson || fail "the host's cJSON could not be hidden"
+[ ! -s /usr/include/cjson/cJSON.h ] || fail "the host's cJSON header is still there"
+
 rm -rf "$work"
 tree=$work/selvar STAGING=$work/staging
-mkdir -p "$tree" "$STAGING/usr/lib/pkgconfig" "$STAGING/usr/include"
+mkdir -p "$tree" "$STAGING/usr/lib"
 # The source files alone: no build trees (a Debian build has its own in the
 # source tree, and this work folder may lie in it).
 (cd "$source" && tar cf - --exclude=./build --exclude='./build-*' --exclude='./obj-*' --exclude=./.git \
     --exclude=./debian/.debhelper --exclude="./${work#"$source"/}" .) | (cd "$tree" && tar xf -)
-# cJSON for ARM, as its own CMake build stages it.
-cp -r /usr/include/cjson "$STAGING/usr/include/"
-cp -a "$arm_cjson"* "$STAGING/usr/lib/"
-cat >"$STAGING/usr/lib/pkgconfig/libcjson.pc" <<'PC'
-prefix=/usr
-libdir=${prefix}/lib
-includedir=${prefix}/include
-
-Name: libcjson
-Description: Ultralightweight JSON parser in ANSI C
-Version: 1.7.15
-Libs: -L${libdir} -lcjson
-Cflags: -I${includedir} -I${includedir}/cjson
-PC
+# cJSON for ARM, by its own CMake, staged as its package stages it.
+if cmake -S "$cjson_source" -B "$work/cjson" -DCMAKE_TOOLCHAIN_FILE="$source/cmake/toolchains/arm-linux-gnueabihf.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR=lib -DENABLE_CJSON_TEST=OFF \
+    -DENABLE_CJSON_UTILS=OFF -DBUILD_SHARED_AND_STATIC_LIBS=OFF >"$work/cjson.log" 2>&1 &&
+    cmake --build "$work/cjson" >>"$work/cjson.log" 2>&1 && DESTDIR=$STAGING cmake --build "$work/cjson" --target install >>"$work/cjson.log" 2>&1 &&
+    [ -d "$STAGING/usr/lib/cmake/cJSON" ] && [ -f "$STAGING/usr/lib/pkgconfig/libcjson.pc" ]; then
+    pass "cJSON staged by its own CMake: $(cd "$STAGING/usr" && echo lib/libcjson.so* lib/cmake/cJSON lib/pkgconfig/libcjson.pc)"
+else
+    tail -20 "$work/cjson.log"; fail "cJSON did not build and stage"
+fi
 # The firmware's libraries: NVRAM, shared services, NAT (empty), and the
 # agent's client library with the outside functions.
 consumer=$source/tests/packaging/consumer
@@ -71,12 +101,27 @@ for lib in nvram shared nat; do
 done
 arm-linux-gnueabihf-gcc -shared -fPIC -Wl,-soname,libvxagent.so -I"$source/include" \
     -o "$STAGING/usr/lib/libvxagent.so" "$consumer/platform.c" || fail "the stand-in agent library did not build"
+# The firmware build system's own toolchain file: every search rooted in
+# the staging tree, as Buildroot's, OpenWrt's and Yocto's are.
+FIRMWARE_TOOLCHAIN_FILE=$work/firmware-toolchain.cmake
+cat >"$FIRMWARE_TOOLCHAIN_FILE" <<CMAKE
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR arm)
+set(CMAKE_C_COMPILER arm-linux-gnueabihf-gcc)
+set(CMAKE_CXX_COMPILER arm-linux-gnueabihf-g++)
+set(CMAKE_FIND_ROOT_PATH $STAGING)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+CMAKE
 # The user's daemon: the README's daemon.c, and a project around it.
 cp "$consumer/consumer.c" "$tree/daemon.c"
 mkdir -p "$tree/daemon-src" && cp "$consumer/CMakeLists.txt" "$consumer/consumer.c" "$consumer/platform.c" "$tree/daemon-src/"
 
 for route in $(marks route); do
-    if (cd "$tree" && STAGING=$STAGING bash -euo pipefail -c "$(block route "$route")") >"$work/$route.log" 2>&1; then
+    if (cd "$tree" && STAGING=$STAGING SELVAR_SRC=$tree FIRMWARE_TOOLCHAIN_FILE=$FIRMWARE_TOOLCHAIN_FILE \
+        bash -euo pipefail -c "$(block route "$route")") >"$work/$route.log" 2>&1; then
         pass "route $route ran as written"
     else
         tail -30 "$work/$route.log"
@@ -98,22 +143,38 @@ fi
 for file in usr/include/selvar.h usr/include/selvar/outside.h usr/lib/pkgconfig/selvar.pc usr/lib/cmake/selvar/selvarConfig.cmake; do
     [ -e "$STAGING/$file" ] || fail "cross-build: $file not staged"
 done
-if is_arm "$tree/daemon"; then
-    got=$(needed "$tree/daemon")
-    [[ " $got " == *" libselvar.so.1 "* && " $got " == *" libcjson.so.1 "* ]] &&
-        pass "pkg-config-cross: an ARM daemon linking $got" || fail "pkg-config-cross: the daemon links '$got'"
-else
-    fail "pkg-config-cross: no ARM daemon"
-fi
-is_arm "$tree/build/daemon/consumer" && pass "find-package-cross: an ARM daemon from the staging tree" ||
-    fail "find-package-cross: no ARM daemon"
-# The daemon answers on ARM: the staging tree's libraries, the toolchain's libc.
-if command -v qemu-arm >/dev/null && is_arm "$tree/daemon"; then
-    if out=$(qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH="$STAGING/usr/lib" "$tree/daemon" 2>&1); then
-        pass "the ARM daemon ran under qemu-arm: $(echo "$out" | tail -1)"
-    else
-        fail "the ARM daemon did not answer under qemu-arm: $out"
+# Each daemon an ARM program that links the library, cJSON and the agent's
+# client library (the firmware's other libraries were on its link line;
+# it calls nothing of theirs, so --as-needed may leave them out).
+firmware="libvxagent.so"
+for daemon in daemon:pkg-config-cross build/daemon/consumer:find-package-cross \
+    build/daemon-firmware/consumer:find-package-firmware-toolchain build/daemon-tree/consumer:add-subdirectory-cross; do
+    file=$tree/${daemon%%:*} route=${daemon#*:}
+    if ! is_arm "$file"; then
+        fail "$route: no ARM daemon"
+        continue
     fi
+    got=$(needed "$file") missing=""
+    for name in libselvar.so.1 libcjson.so.1 $firmware; do
+        [[ " $got " == *" $name "* ]] || missing="$missing $name"
+    done
+    [ -z "$missing" ] && pass "$route: an ARM daemon linking $got" || fail "$route: the daemon lacks$missing ($got)"
+done
+for cache in "$tree"/build/*/CMakeCache.txt; do
+    from_host=$(grep -E '^(CJSON_INCLUDE_DIR|CJSON_LIBRARY|SELVAR_CJSON_LIBRARY|SELVAR_CJSON_INCLUDE_DIR):' "$cache" | grep -v "=$STAGING" || true)
+    [ -z "$from_host" ] && pass "$(basename "$(dirname "$cache")"): cJSON from the staging tree" ||
+        fail "$(basename "$(dirname "$cache")"): cJSON from elsewhere: $from_host"
+done
+# The daemons answer on ARM: the staging tree's libraries, the toolchain's libc.
+if command -v qemu-arm >/dev/null; then
+    for daemon in daemon build/daemon/consumer build/daemon-firmware/consumer build/daemon-tree/consumer; do
+        is_arm "$tree/$daemon" || continue
+        if out=$(qemu-arm -L /usr/arm-linux-gnueabihf -E LD_LIBRARY_PATH="$STAGING/usr/lib:$tree/build/daemon-tree/selvar" "$tree/$daemon" 2>&1); then
+            pass "$daemon ran under qemu-arm: $(echo "$out" | tail -1)"
+        else
+            fail "$daemon did not answer under qemu-arm: $out"
+        fi
+    done
 fi
 
 echo "$failures failures"
