@@ -64,6 +64,21 @@ awk '/^\t  / { text = substr($0, 4); if (length(text) > 62) { print "Config.in:"
 help_last=$(awk '/^\thelp/ { inhelp = 1; next } inhelp && /^\t  / { last = $0 } inhelp && /^[^\t]/ { exit } END { print last }' "$config")
 url_line=$'^\t  https?://[^ ]+$'
 [[ "$help_last" =~ $url_line ]] || fail "Buildroot: the help text does not end with the upstream URL"
+# SELVAR_NEEDED's pairs give both the needed libraries and the packages
+# selvar depends on.
+got=$(run_make -C "$work" -f - BR2_PACKAGE_SELVAR_NEEDED='"nvram:libnvram nat:libnat"' print <<MK
+qstrip = \$(strip \$(subst ",,\$(1)))
+empty :=
+space := \$(empty) \$(empty)
+cmake-package =
+include $br/package/selvar/selvar.mk
+print: ; @:
+\$(info \$(strip \$(SELVAR_DEPENDENCIES))|\$(SELVAR_CONF_OPTS))
+MK
+)
+[ "$got" = 'cjson libnvram libnat|-DSELVAR_NEEDED_LIBS="nvram;nat"' ] &&
+    pass "Buildroot: SELVAR_NEEDED gives SELVAR_NEEDED_LIBS and the dependencies together" ||
+    fail "Buildroot: BR2_PACKAGE_SELVAR_NEEDED='nvram:libnvram nat:libnat' gave '$got'"
 # SELVAR_SITE must not depend on the configuration: Buildroot parses every
 # package's .mk whether it is selected or not, and a local site method
 # with an empty site fails every configuration.
@@ -96,7 +111,16 @@ has "$layer" '^LAYERSERIES_COMPAT_selvar = "[a-z ]+"$'
 has "$recipe" '^SRC_URI = "git://[^;]*;protocol=https;branch=[a-z]+"$'
 has "$recipe" '^HOMEPAGE = "'
 has "$recipe" '^SECTION = "libs"$'
-has "$recipe" '^DEPENDS = "cjson"$'
+has "$recipe" '^DEPENDS = "cjson '
+has "$recipe" "^DEPENDS = .*d.getVar\('SELVAR_NEEDED'\)"
+has "$recipe" "^    -DSELVAR_NEEDED_LIBS=.*d.getVar\('SELVAR_NEEDED'\)"
+has "$recipe" '^EXTRA_OECMAKE \+= "-DCMAKE_BUILD_TYPE= '
+has "$recipe" '^PACKAGECONFIG\[selvarctl\] = '
+for file in README.md SECURITY.md; do
+    [ -s "$yocto/$file" ] || fail "Yocto: the layer has no $file"
+done
+grep -qi maintainer "$yocto/README.md" && grep -qi patch "$yocto/README.md" && grep -q '@' "$yocto/README.md" ||
+    fail "Yocto: the layer's README names no maintainer, patch route or email"
 has "$recipe" '^EXTRA_OECMAKE \+= '
 has "$recipe" '^inherit cmake pkgconfig$'
 ! grep -q '^SRCREV.*AUTOREV' "$recipe" || fail "Yocto: the recipe follows AUTOREV"

@@ -13,9 +13,14 @@ SELVAR_SITE = https://selvar.example.invalid/releases
 SELVAR_LICENSE = MIT
 SELVAR_LICENSE_FILES = LICENSE
 SELVAR_INSTALL_STAGING = YES
-SELVAR_DEPENDENCIES = cjson
 SELVAR_SUPPORTS_IN_SOURCE_BUILD = NO
-SELVAR_CONF_OPTS = \
-	-DSELVAR_NEEDED_LIBS="$(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED_LIBS))"
+
+# LIBRARY:PACKAGE pairs: the libraries libselvar names as needed, and the
+# packages that must be staged before it links against them.
+SELVAR_NEEDED = $(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED))
+SELVAR_DEPENDENCIES = cjson \
+	$(foreach needed,$(SELVAR_NEEDED),$(word 2,$(subst :, ,$(needed))))
+SELVAR_CONF_OPTS = -DSELVAR_NEEDED_LIBS="$(subst $(space),;,$(strip \
+	$(foreach needed,$(SELVAR_NEEDED),$(word 1,$(subst :, ,$(needed))))))"
 
 $(eval $(cmake-package))

@@ -7,23 +7,42 @@ SECTION = "libs"
 LICENSE = "MIT"
 LIC_FILES_CHKSUM = "file://LICENSE;md5=be2e0b3ca3be0373fb1a64aa6078a1fc"
 
+# The firmware's own libraries that libselvar must name as needed, each as
+# LIBRARY:RECIPE (the library's name, the recipe that provides it), e.g.
+# "nvram:libnvram nat:libnat". The one list gives both SELVAR_NEEDED_LIBS
+# and DEPENDS: the recipe's sysroot holds only what DEPENDS lists.
+SELVAR_NEEDED ??= ""
+# cJSON 1.7.13 or newer (the build refuses an older one).
+DEPENDS = "cjson ${@' '.join(pair.split(':')[1] for pair in d.getVar('SELVAR_NEEDED').split())}"
+
 # Where the project's git repository is published: a placeholder until it
-# has one; set it to the repository's address (README, "Packaging").
+# has one; set it to the repository's address (README, "Packaging"). No
+# tag= parameter until a published repository carries the release's tag:
+# bitbake checks a named tag against SRCREV when it fetches.
 SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
 # The release commit, pinned: no AUTOREV, so that parsing needs no network
 # and a build is reproducible.
 SRCREV = "dfd6657973d4f6ca27fdd8e4890d057b9563869e"
 PV = "1.0.0+git"
 
-DEPENDS = "cjson"
 inherit cmake pkgconfig
 
-# The firmware's own libraries that libselvar must name as needed, e.g.
-# "nvram;shared;nat".
-SELVAR_NEEDED_LIBS ??= ""
-# Nothing else: a cross build has no tests, stand-ins or tools by default.
-EXTRA_OECMAKE += "-DSELVAR_NEEDED_LIBS='${SELVAR_NEEDED_LIBS}'"
+# selvarctl, the library from the shell, with the file-backed stand-ins
+# for the agent and the router that it answers from on the desk.
+PACKAGECONFIG ??= ""
+PACKAGECONFIG[selvarctl] = "-DSELVAR_BUILD_TOOLS=ON -DSELVAR_BUILD_STANDINS=ON -DSELVARCTL_INSTALL=ON,-DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF"
 
-FILES:${PN}-dev += "${libdir}/cmake/selvar"
+# The distribution's optimisation flags alone: without a build type the
+# project would build MinSizeRel.
+EXTRA_OECMAKE += "-DCMAKE_BUILD_TYPE= \
+    -DSELVAR_NEEDED_LIBS='${@';'.join(pair.split(':')[0] for pair in d.getVar('SELVAR_NEEDED').split())}'"
+
+PACKAGES =+ "selvarctl ${PN}-standins"
+FILES:selvarctl = "${bindir}/selvarctl ${mandir}/man1/selvarctl.1 ${datadir}/bash-completion"
+FILES:${PN}-standins = "${libdir}/selvar"
+# Private libraries of selvarctl, found through its RUNPATH, not linked by
+# name: they have no versioned names.
+INSANE_SKIP:${PN}-standins = "dev-so"
 # cJSON is resolved from the host process, not named as needed.
 RDEPENDS:${PN} = "cjson"
+RDEPENDS:selvarctl = "${PN} ${PN}-standins"
