@@ -15,6 +15,8 @@ SELVAR_LICENSE_FILES = LICENSE
 SELVAR_INSTALL_STAGING = YES
 SELVAR_SUPPORTS_IN_SOURCE_BUILD = NO
 
+# cJSON 1.7.13 or newer (Buildroot's is newer; the build refuses an older
+# one, naming the version it found).
 # LIBRARY:PACKAGE pairs: the libraries libselvar names as needed, and the
 # packages that must be staged before it links against them.
 SELVAR_NEEDED = $(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED))
