@@ -26,8 +26,9 @@ const char exit_status_text[] =
 
 /* ---- lookups ----------------------------------------------------------- */
 
-static int finish_lookup(struct output *out, const struct invocation *call, const char *value) {
-    const int found = value[0] != '\0';
+/* `found`: what the library answered (the lookups with fallback answer in
+ * the buffer alone, so for them a value is found when it is not empty). */
+static int finish_lookup(struct output *out, const struct invocation *call, const char *value, int found) {
     answer_text(out, "mac", call->argv[0]);
     answer_text(out, "from", source_names[call->from]);
     answer_bool(out, "found", found);
@@ -41,24 +42,32 @@ static int run_id(struct output *out, const struct invocation *call) {
     char value[VALUE_SIZE] = "";
     unsigned char octets[6];
     parse_octets(mac, octets);
+    int found;
     library_begin(out);
-    if (call->from == FROM_LIST) get_device_info_from_vxApi(mac, value, sizeof value, "did");
-    else if (call->from == FROM_STORAGE) get_device_id_from_vxStorage(octets, value);
-    else get_device_id_from_vxcloud(mac, value, sizeof value);
+    if (call->from == FROM_LIST) found = get_device_info_from_vxApi(mac, value, sizeof value, "did") == 1;
+    else if (call->from == FROM_STORAGE) found = get_device_id_from_vxStorage(octets, value) == 1;
+    else {
+        get_device_id_from_vxcloud(mac, value, sizeof value);
+        found = value[0] != '\0';
+    }
     library_end(out);
-    return finish_lookup(out, call, value);
+    return finish_lookup(out, call, value, found);
 }
 
 static int run_attribute(struct output *out, const struct invocation *call) {
     const struct attribute *attribute = find_attribute(call->command->name);
     const char *mac = call->argv[0];
     char value[VALUE_SIZE] = "";
+    int found;
     library_begin(out);
-    if (call->from == FROM_LIST) get_device_info_from_vxApi(mac, value, sizeof value, attribute->list_member);
-    else if (call->from == FROM_STORAGE) attribute->stored(mac, value, sizeof value);
-    else attribute->with_fallback(mac, value, sizeof value);
+    if (call->from == FROM_LIST) found = get_device_info_from_vxApi(mac, value, sizeof value, attribute->list_member) == 1;
+    else if (call->from == FROM_STORAGE) found = attribute->stored(mac, value, sizeof value) == 1;
+    else {
+        attribute->with_fallback(mac, value, sizeof value);
+        found = value[0] != '\0';
+    }
     library_end(out);
-    return finish_lookup(out, call, value);
+    return finish_lookup(out, call, value, found);
 }
 
 static int run_device(struct output *out, const struct invocation *call) {

@@ -9,6 +9,7 @@
 #include "root.h"
 
 #include <cjson/cJSON.h>
+#include <errno.h>
 #include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,11 +26,24 @@ static int usage_error(const char *message, const char *argument) {
     return EXIT_USAGE;
 }
 
-/* A whole decimal int, nothing before or after it. */
+/* Whether `text` is a decimal integer as written: an optional "-" and
+ * digits, nothing else (no blank, no "+"). */
+static int is_integer_text(const char *text) {
+    if (*text == '-') ++text;
+    if (*text == '\0') return 0;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') return 0;
+    }
+    return 1;
+}
+
+/* A whole decimal int, written strictly. */
 static int parse_int(const char *text, int *value) {
+    if (!is_integer_text(text)) return 0;
     char *end = NULL;
+    errno = 0;
     const long parsed = strtol(text, &end, 10);
-    if (*text == '\0' || *end != '\0' || parsed < -2147483647L - 1 || parsed > 2147483647L) return 0;
+    if (errno != 0 || parsed < -2147483647L - 1 || parsed > 2147483647L) return 0;
     *value = (int)parsed;
     return 1;
 }
@@ -62,6 +76,36 @@ struct settings {
     unsigned given; /* TAKES_* of the options given */
 };
 
+/* What is wrong with the option `given`: a value for one that takes
+ * none, a prefix of several, or no such option. */
+static int option_error(const char *given) {
+    const size_t length = strcspn(given, "=");
+    if (strncmp(given, "--", 2) != 0) return usage_error("unknown option", given);
+    char matches[128] = "";
+    const char *matched = NULL;
+    int count = 0;
+    for (const struct option *option = long_options; option->name != NULL; ++option) {
+        if (strncmp(option->name, given + 2, length - 2) != 0) continue;
+        if (given[length] == '=' && option->has_arg == no_argument && strlen(option->name) == length - 2) {
+            fprintf(stderr, "selvarctl: --%s takes no value: %s (see 'selvarctl --help')\n", option->name, given);
+            return EXIT_USAGE;
+        }
+        snprintf(matches + strlen(matches), sizeof matches - strlen(matches), "%s--%s", count ? ", " : "",
+                 option->name);
+        matched = option->name;
+        ++count;
+    }
+    if (count > 1) {
+        fprintf(stderr, "selvarctl: %.*s is ambiguous: %s (see 'selvarctl --help')\n", (int)length, given, matches);
+        return EXIT_USAGE;
+    }
+    if (count == 1 && given[length] == '=') {
+        fprintf(stderr, "selvarctl: --%s takes no value: %s (see 'selvarctl --help')\n", matched, given);
+        return EXIT_USAGE;
+    }
+    return usage_error("unknown option", given);
+}
+
 /* Options anywhere on the line, "--" ends them. EXIT_FOUND when parsed
  * (the arguments left begin at optind), else the exit status. */
 static int parse_options(int argc, char **argv, struct settings *settings, struct invocation *call) {
@@ -90,10 +134,39 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
                 return usage_error("--allowed takes 1, 0 or -1, not", optarg);
             break;
         case ':': return usage_error(value_of(optopt), NULL);
-        default: return usage_error("unknown option", argv[optind - 1]);
+        default: return option_error(argv[optind - 1]);
         }
     }
     return EXIT_FOUND;
+}
+
+/* Whether `given` is a long option that takes its value as the next
+ * argument ("--allowed -1"): that value is getopt's to take. */
+static int takes_next_argument(const char *given) {
+    if (strncmp(given, "--", 2) != 0 || strchr(given, '=') != NULL || given[2] == '\0') return 0;
+    for (const struct option *option = long_options; option->name != NULL; ++option) {
+        if (option->has_arg == required_argument && strncmp(option->name, given + 2, strlen(given + 2)) == 0) return 1;
+    }
+    return 0;
+}
+
+/* A negative number among the arguments is a value ("online 5 -1"), not
+ * an option: while getopt parses, it is shown without its "-", and given
+ * it back after. `hidden` (argc entries) keeps which. */
+static void hide_negative_numbers(int argc, char **argv, char **hidden) {
+    for (int i = 1; i < argc && strcmp(argv[i], "--") != 0; ++i) {
+        if (argv[i][0] == '-' && is_integer_text(argv[i]) && !takes_next_argument(argv[i - 1])) {
+            argv[i] += 1;
+            hidden[i] = argv[i];
+        }
+    }
+}
+static void restore_negative_numbers(int argc, char **argv, char *const *hidden) {
+    for (int i = optind; i < argc; ++i) {
+        for (int j = 1; j < argc; ++j) {
+            if (hidden[j] != NULL && argv[i] == hidden[j]) argv[i] -= 1;
+        }
+    }
 }
 
 static const char *const option_names[] = {"--from", "--visible", "--name", "--allowed"};
@@ -137,12 +210,19 @@ int main(int argc, char **argv) {
     setvbuf(stdout, NULL, _IOLBF, 0);
     struct settings settings = {NULL, 0, 0, 0, 0, 0, 0};
     struct invocation call = {NULL, 0, NULL, FROM_BOTH, 0, NULL, -1};
+    char **hidden = calloc((size_t)argc + 1, sizeof *hidden);
+    if (hidden == NULL) return EXIT_NOT_BUILT;
+    hide_negative_numbers(argc, argv, hidden);
     const int parsed = parse_options(argc, argv, &settings, &call);
+    restore_negative_numbers(argc, argv, hidden);
+    free(hidden);
     if (parsed != EXIT_FOUND) return parsed;
     const char *name = optind < argc ? argv[optind] : NULL;
+    /* "help COMMAND" is "COMMAND --help". */
     if (name != NULL && strcmp(name, "help") == 0) {
         settings.help = 1;
-        name = NULL;
+        optind += 1;
+        name = optind < argc ? argv[optind] : NULL;
     }
     if (settings.version) {
         printf("selvarctl %s\n", SELVARCTL_VERSION);

@@ -58,6 +58,34 @@ anything is read or sent, one line on standard error for each mistake.
   selvarctl: --pretty goes with --json (see 'selvarctl --help')
   [2]
 
+Numbers as written: a negative number is a value, not an option; no blank
+or "+" before one. Options that take no value, and abbreviations that
+name several options, say so.
+
+  $ selvarctl -q online 5 -1 2>&1 | grep '^selvarctl'
+  selvarctl: sent the online report to the agent
+  $ selvarctl -q online -1 1 2>&1 | grep '^selvarctl'
+  selvarctl: sent the online report to the agent
+  selvarctl: warning: the device table gave no MAC for device -1: the report carried an empty MAC
+  $ selvarctl report 3c:22:fb:10:00:01 --allowed ' -1'
+  selvarctl: --allowed takes 1, 0 or -1, not:  -1 (see 'selvarctl --help')
+  [2]
+  $ selvarctl report 3c:22:fb:10:00:01 --allowed +1
+  selvarctl: --allowed takes 1, 0 or -1, not: +1 (see 'selvarctl --help')
+  [2]
+  $ selvarctl online ' 1' 1
+  selvarctl: DEVICE is not a number:  1 (see 'selvarctl --help')
+  [2]
+  $ selvarctl --quiet=1 name 3c:22:fb:10:00:01
+  selvarctl: --quiet takes no value: --quiet=1 (see 'selvarctl --help')
+  [2]
+  $ selvarctl --json=x name 3c:22:fb:10:00:01
+  selvarctl: --json takes no value: --json=x (see 'selvarctl --help')
+  [2]
+  $ selvarctl --v name 3c:22:fb:10:00:01
+  selvarctl: --v is ambiguous: --version, --visible (see 'selvarctl --help')
+  [2]
+
 A MAC is six pairs of hex digits joined by colons, whatever the command;
 nothing is read or sent for anything else.
 
@@ -122,6 +150,11 @@ Help and version.
   usage: selvarctl vendor MAC [--from list|storage|both] [--visible]
   usage: selvarctl model MAC [--from list|storage|both] [--visible]
   usage: selvarctl device MAC
+  $ selvarctl help id | head -1
+  usage: selvarctl id MAC [--from list|storage|both] [--visible]
+  $ selvarctl help nosuch
+  selvarctl: unknown command: nosuch (see 'selvarctl --help')
+  [2]
   $ selvarctl help | tail -7
   exit status:
     0  found, or the report sent

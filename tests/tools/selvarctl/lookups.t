@@ -47,3 +47,20 @@ value not found prints nothing and exits 1.
   [1]
   $ selvarctl device 00:d9:d1:40:00:04 | grep did
   \t"did":\t"d-0004-console", (esc)
+
+A device the list holds with an empty "did" and an empty name: the list
+answers them, empty, and the storage file is not asked; selvarctl says
+what the library said.
+
+  $ cp /opt/vorlex/etc/device_list.json list.json
+  $ echo '[{"did":"","display_name":"","macs":[{"mac":"30:05:5c:80:00:08"}]}]' > /opt/vorlex/etc/device_list.json
+  $ selvarctl -qj id 30:05:5c:80:00:08 --from list
+  {"command":"id","mac":"30:05:5c:80:00:08","from":"list","found":true,"value":"","exit":0}
+  $ selvarctl -qj name 30:05:5c:80:00:08 --from list
+  {"command":"name","mac":"30:05:5c:80:00:08","from":"list","found":true,"value":"","exit":0}
+  $ selvarctl -qj id 30:05:5c:80:00:08
+  {"command":"id","mac":"30:05:5c:80:00:08","from":"both","found":false,"value":null,"exit":1}
+  [1]
+  $ selvarctl -q id 30:05:5c:80:00:08 --from storage
+  d-0008-printer
+  $ cp list.json /opt/vorlex/etc/device_list.json
