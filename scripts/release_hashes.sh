@@ -1,7 +1,10 @@
 #!/bin/bash
 # At a release: makes the release tarball of COMMIT and prints what the
-# recipes must carry for it (Buildroot's hash line, Yocto's SRCREV,
-# OpenWrt's PKG_SOURCE_VERSION).
+# recipes must carry for it (the version, Buildroot's hash line, Yocto's
+# SRCREV, OpenWrt's PKG_SOURCE_VERSION). A release is two commits: the
+# one that sets the version (project(VERSION), CHANGELOG.md,
+# debian/changelog, the recipes' versions and the Yocto recipe's name),
+# then one that pins the recipes to it with these lines.
 #   release_hashes.sh COMMIT [OUT_DIR]     (default OUT_DIR: build/release)
 # The tarball is git's archive of the commit under selvar-VERSION/,
 # compressed with gzip -n, so the same commit always gives the same bytes.
@@ -15,9 +18,12 @@ mkdir -p "$out"
 tarball=$out/selvar-$version.tar.gz
 git archive --format=tar --prefix="selvar-$version/" "$commit" | gzip -n -9 >"$tarball"
 echo "tarball: $tarball"
+echo "packaging/buildroot/package/selvar/selvar.mk:"
+echo "SELVAR_VERSION = $version"
 echo "packaging/buildroot/package/selvar/selvar.hash:"
 echo "sha256  $(sha256sum "$tarball" | cut -d' ' -f1)  selvar-$version.tar.gz"
-echo "packaging/yocto/meta-selvar/recipes-support/selvar/selvar_git.bb:"
+echo "packaging/yocto/meta-selvar/recipes-support/selvar/selvar_$version.bb:"
 echo "SRCREV = \"$commit\""
 echo "packaging/openwrt/libselvar/Makefile:"
+echo "PKG_VERSION:=$version"
 echo "PKG_SOURCE_VERSION:=$commit"

@@ -60,7 +60,8 @@ done
 # The Runtime component is what a router image takes: the library alone.
 DESTDIR=$work/runtime quiet "$work/runtime.log" cmake --install "$work/library" --component Runtime
 runtime=$(cd "$work/runtime" && find . -type f -o -type l | sed 's|.*/||' | sort | xargs)
-[ "$runtime" = "libselvar.so.1 libselvar.so.1.0.0" ] && pass "component Runtime: $runtime" ||
+version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+[ "$runtime" = "libselvar.so.1 libselvar.so.$version" ] && pass "component Runtime: $runtime" ||
     fail "component Runtime holds: $runtime"
 
 # --- find_package, from a prefix that is moved after the install

@@ -140,9 +140,11 @@ set( CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY )
 set( CMAKE_INSTALL_RPATH "" )
 set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
 CMAKE
-# EXTRA_OECMAKE, as the recipe has it (with SELVAR_NEEDED_LIBS empty).
-recipe=$source/packaging/yocto/meta-selvar/recipes-support/selvar/selvar_git.bb
-extra_oecmake=$(sed -n 's/^EXTRA_OECMAKE += "\(.*\)"/\1/p' "$recipe" | sed "s/'\${SELVAR_NEEDED_LIBS}'//")
+# EXTRA_OECMAKE, as the recipe has it (with SELVAR_NEEDED empty, its
+# inline Python gives nothing).
+recipe=$(find "$source/packaging/yocto/meta-selvar/recipes-support/selvar" -name 'selvar_*.bb' | head -1)
+extra_oecmake=$(awk '/^EXTRA_OECMAKE \+= "/ { on = 1 } on { print } on && /"$/ { exit }' "$recipe" | tr -d '\\\n' |
+    sed -e 's/^EXTRA_OECMAKE += "//' -e 's/"$//' -e "s/'\${@[^}]*}'//g")
 [ -n "$extra_oecmake" ] || fail "Yocto: no EXTRA_OECMAKE += in the recipe"
 # shellcheck disable=SC2086
 if (cd "$build" && quiet "$work/yocto.configure.log" cmake -G Ninja -DCMAKE_MAKE_PROGRAM=ninja "$source" \

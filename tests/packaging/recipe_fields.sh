@@ -16,7 +16,8 @@ mkdir -p "$work"
 
 br=$source/packaging/buildroot
 yocto=$source/packaging/yocto/meta-selvar
-recipe=$yocto/recipes-support/selvar/selvar_git.bb
+# The recipe is named for its release, as meta-oe's are.
+recipe=$(find "$yocto/recipes-support/selvar" -name 'selvar_*.bb' | head -1)
 openwrt=$source/packaging/openwrt/libselvar/Makefile
 version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 has() { grep -Eq "$2" "$1" || fail "$(basename "$1"): no line matching '$2'"; }
@@ -27,7 +28,8 @@ value() { sed -n "s/^$2 *[:+?]*= *\"\{0,1\}\([^\"]*\)\"\{0,1\}$/\1/p" "$1" | hea
 # --- Versions and the license, everywhere
 [ "$(value "$openwrt" PKG_VERSION)" = "$version" ] || fail "OpenWrt: PKG_VERSION is not $version"
 [ "$(value "$br/package/selvar/selvar.mk" SELVAR_VERSION)" = "$version" ] || fail "Buildroot: SELVAR_VERSION is not $version"
-[ "$(value "$recipe" PV)" = "$version+git" ] || fail "Yocto: PV is not $version+git"
+[ "$(basename "$recipe")" = "selvar_$version.bb" ] || fail "Yocto: the recipe is $(basename "$recipe"), not selvar_$version.bb"
+! grep -q '^PV = ' "$recipe" || fail "Yocto: PV is set; the recipe's name gives it"
 [ "$(sed -n '1s/.*(\([^)]*\)).*/\1/p' "$source/debian/changelog")" = "$version" ] || fail "debian/changelog: not version $version"
 grep -q "^## $version" "$source/CHANGELOG.md" || fail "CHANGELOG.md: no $version"
 grep -q "file://LICENSE;md5=$(md5sum "$source/LICENSE" | cut -d' ' -f1)\"" "$recipe" ||
@@ -165,6 +167,23 @@ if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ] &
     line=$("$source/scripts/release_hashes.sh" "$srcrev" "$work/release" | grep "selvar-$version.tar.gz$")
     grep -qx "$line" "$br/package/selvar/selvar.hash" && pass "Buildroot: the tarball hash is that of the pinned commit's archive" ||
         fail "Buildroot: selvar.hash does not hold '$line'"
+    # What the recipes build: the pinned commit's own tree, which must
+    # install what the README describes.
+    pinned=$work/pinned
+    mkdir -p "$pinned/source"
+    git -C "$source" archive "$srcrev" | tar -x -C "$pinned/source"
+    if cmake -S "$pinned/source" -B "$pinned/build" -DBUILD_TESTING=OFF -DSELVAR_BUILD_STANDINS=OFF \
+        -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_BENCHMARKS=OFF -DCMAKE_INSTALL_PREFIX=/usr >"$pinned.log" 2>&1 &&
+        cmake --build "$pinned/build" >>"$pinned.log" 2>&1 &&
+        DESTDIR=$pinned/stage cmake --build "$pinned/build" --target install >>"$pinned.log" 2>&1; then
+        [ -f "$pinned/stage/usr/include/selvar/outside.h" ] && pass "the pinned commit installs selvar/outside.h" ||
+            fail "the pinned commit $srcrev installs no selvar/outside.h"
+        pc=$(find "$pinned/stage" -name selvar.pc | head -1)
+        grep -q '^Requires: libcjson' "$pc" 2>/dev/null && pass "the pinned commit's selvar.pc requires cJSON" ||
+            fail "the pinned commit's selvar.pc does not require cJSON"
+    else
+        tail -20 "$pinned.log"; fail "the pinned commit $srcrev does not build"
+    fi
 else
     echo "skipped: $source is no git checkout holding the pinned commit $srcrev"
 fi

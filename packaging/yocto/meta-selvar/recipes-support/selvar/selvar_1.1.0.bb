@@ -23,7 +23,6 @@ SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
 # The release commit, pinned: no AUTOREV, so that parsing needs no network
 # and a build is reproducible.
 SRCREV = "dfd6657973d4f6ca27fdd8e4890d057b9563869e"
-PV = "1.0.0+git"
 
 inherit cmake pkgconfig
 
