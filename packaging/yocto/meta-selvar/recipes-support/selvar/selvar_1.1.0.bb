@@ -22,7 +22,7 @@ DEPENDS = "cjson ${@' '.join(pair.split(':')[1] for pair in d.getVar('SELVAR_NEE
 SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
 # The release commit, pinned: no AUTOREV, so that parsing needs no network
 # and a build is reproducible.
-SRCREV = "dfd6657973d4f6ca27fdd8e4890d057b9563869e"
+SRCREV = "e7fce263032ccddd5086e3b8241cb31a7f0a523c"
 
 inherit cmake pkgconfig
 
