@@ -1,6 +1,7 @@
 // The five attributes (src/common/attributes.h), each with a storage
 // reader and a lookup with fallback.
 #include "../common/attributes.h"
+#include "../common/limits.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
 #include "lookups.h"
@@ -29,10 +30,8 @@ const char *name_at(int index) {
 const char *list_member(Attribute attribute) { return name_at(2 * static_cast<int>(attribute)); }
 const char *storage_key(Attribute attribute) { return name_at(2 * static_cast<int>(attribute) + 1); }
 
-// Attribute lines are read in pieces of at most 254 characters (a 256-byte
-// buffer read with a limit of 255); the device id is held in 256 bytes.
-constexpr int kAttributePieceLimit = 254;
-constexpr int kIdSize = 256;
+constexpr int kAttributePieceLimit = SELVAR_ATTRIBUTE_PIECE_LIMIT;
+constexpr int kIdSize = SELVAR_STORED_ID_SIZE;
 constexpr char kDevicesPrefix[] = "/devices/";
 
 struct AttributeScan {

@@ -1,5 +1,6 @@
 // The device id: "did" in the device list, else the second path element of
 // the storage file's first line that carries the MAC text and "macs".
+#include "../common/limits.h"
 #include "../common/mac.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
@@ -14,7 +15,8 @@ namespace {
 
 // 511 characters hold any id line the agent writes; a longer line is
 // examined in parts, each on its own.
-constexpr int kIdPieceSize = 512;
+constexpr int kIdPieceSize = SELVAR_ID_PIECE_LIMIT + 1;
+static_assert(kIdPieceSize == 512, "the id line's format below reads 511 characters");
 
 struct IdScan {
     char mac_text[kMacTextSize];

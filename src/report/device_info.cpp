@@ -2,6 +2,7 @@
 // whether its traffic is blocked, sent to the service portal via the agent.
 #include "../common/handles.h"
 #include "../common/json_document.h"
+#include "../common/limits.h"
 #include "../common/report_rules.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
@@ -32,11 +33,11 @@ using namespace selvar;
 extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *name, int allowed) {
     // The id and the name come from one version of the storage file.
     StorageFile storage;
-    char id[128] = {};
+    char id[SELVAR_REPORT_ID_SIZE] = {};
     if (mac != nullptr) look_up_device_id(mac, id, sizeof id, storage);
     const JsonTree document(cJSON_CreateObject());
     if (!document) return -1;
-    char shown_name[256] = {};
+    char shown_name[SELVAR_REPORT_NAME_SIZE] = {};
     if (name != nullptr)
         copy_bounded(shown_name, sizeof shown_name, name);
     else
