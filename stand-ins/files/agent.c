@@ -16,16 +16,11 @@
 int vx_box_get_devices(int scope, char **devices) {
     (void)scope;
     if (devices == NULL) return -1;
+    /* Handed out as the file holds it, valid or not, as an agent with a
+     * damaged list would: what the library and selvarctl check make of
+     * it is theirs to say. */
     char *text = standin_read_file(WHO, STANDIN_DEVICE_LIST);
     if (text == NULL) return -1;
-    cJSON *parsed = cJSON_Parse(text);
-    if (parsed == NULL) {
-        fprintf(stderr, WHO ": %s is not valid JSON; answering with no device list\n",
-                STANDIN_DEVICE_LIST);
-        free(text);
-        return -1;
-    }
-    cJSON_Delete(parsed);
     *devices = text;
     return 0;
 }

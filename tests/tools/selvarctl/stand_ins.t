@@ -11,9 +11,11 @@ The file-backed stand-ins' answers to missing and malformed files.
   $ selvarctl name 30:05:5c:80:00:08 2>&1 >/dev/null | sort -u
   agent stand-in: cannot read /opt/vorlex/etc/device_list.json: No such file or directory
 
+The agent hands a list that does not parse out as it is; the library
+finds nothing in it.
+
   $ fresh_router; printf '[{"did": ' >/opt/vorlex/etc/device_list.json
   $ selvarctl id 3c:22:fb:10:00:01 --from list
-  agent stand-in: /opt/vorlex/etc/device_list.json is not valid JSON; answering with no device list
   [1]
 
   $ fresh_router; rm /tmp/devices.json
