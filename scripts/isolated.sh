@@ -11,7 +11,7 @@
 # Where the system refuses namespaces (a container's seccomp profile), a
 # command given --seam runs without one: SELVAR_TEST_ROOT names a fresh
 # folder (in the first kept DIR) that the command's path seam takes for
-# "/" (tests/support/path_seam.h), SELVAR_TEST_KEEP the kept DIRs, which
+# "/" (tools/seam/path_seam.h), SELVAR_TEST_KEEP the kept DIRs, which
 # stay at their own paths, and the folder is removed afterwards.
 # Any other command is not run then: exit status 77, for ctest to skip.
 set -eu

@@ -1,8 +1,12 @@
 #define _GNU_SOURCE
 #include "root.h"
 
+#include "../seam/path_seam.h"
+
 #include <errno.h>
 #include <fcntl.h>
+#include <ftw.h>
+#include <limits.h>
 #include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +19,13 @@
  * appends what it receives to opt/vorlex/log/, which lives in the tmpfs. */
 static const char *const router_files[] = {ROOT_DEVICE_LIST, ROOT_STORAGE_FILE, ROOT_LEASE_LINK,
                                            ROOT_DEVICE_TABLE, ROOT_AC_LIST, NULL};
+
+/* Where namespaces are refused: the private copy of DIR that the file
+ * calls take for "/" (../seam/path_seam.h), removed at exit. */
+static char private_copy[PATH_MAX];
+
+const char *seam_root(void) { return private_copy[0] != '\0' ? private_copy : NULL; }
+const char *seam_kept(void) { return NULL; }
 
 static int root_error(const char *dir, const char *what, const char *detail) {
     fprintf(stderr, "selvarctl: --root %s: %s%s%s\n", dir, what, detail ? ": " : "", detail ? detail : "");
@@ -45,8 +56,9 @@ static int unshare_mounts(void) {
     return write_text("/proc/self/gid_map", map);
 }
 
+/* The directories above `path`, made where missing. */
 static void make_parents(const char *path) {
-    char parent[512];
+    char parent[PATH_MAX];
     snprintf(parent, sizeof parent, "%s", path);
     for (char *slash = strchr(parent + 1, '/'); slash != NULL; slash = strchr(slash + 1, '/')) {
         *slash = '\0';
@@ -76,13 +88,13 @@ static int copy_regular(int from, const char *to) {
     return status;
 }
 
-/* DIR's file `name` at "/name", as it is: a link stays a link (its text
- * is what the source-of-truth check reads), a directory a directory. */
-static int copy_router_file(int dir_fd, const char *dir, const char *name) {
+/* DIR's file `name` at "<into>/name", as it is: a link stays a link (its
+ * text is what the source-of-truth check reads), a directory a directory. */
+static int copy_router_file(int dir_fd, const char *dir, const char *name, const char *into) {
     struct stat status;
     if (fstatat(dir_fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return 0; /* not in the copy */
-    char to[512];
-    snprintf(to, sizeof to, "/%s", name);
+    char to[PATH_MAX];
+    if (snprintf(to, sizeof to, "%s/%s", into, name) >= (int)sizeof to) return root_error(dir, name, "path too long");
     make_parents(to);
     if (S_ISLNK(status.st_mode)) {
         char target[4096];
@@ -103,6 +115,49 @@ static int copy_router_file(int dir_fd, const char *dir, const char *name) {
     return 0;
 }
 
+/* Every router file of DIR under `into`, and the agent's log folder. */
+static int copy_router_files(int dir_fd, const char *dir, const char *into) {
+    int status = 0;
+    for (const char *const *name = router_files; *name != NULL && status == 0; ++name)
+        status = copy_router_file(dir_fd, dir, *name, into);
+    char log[PATH_MAX];
+    snprintf(log, sizeof log, "%s/opt/vorlex/log/received.log", into);
+    make_parents(log);
+    return status;
+}
+
+static int remove_entry(const char *path, const struct stat *status, int type, struct FTW *walk) {
+    (void)status, (void)type, (void)walk;
+    remove(path);
+    return 0;
+}
+
+static void remove_private_copy(void) {
+    char copy[PATH_MAX];
+    snprintf(copy, sizeof copy, "%s", private_copy);
+    private_copy[0] = '\0';
+    nftw(copy, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+/* The namespace refused: DIR copied into a private folder, which the file
+ * calls take for "/" from now on. Only where this build has those calls. */
+static int map_into_private_copy(int dir_fd, const char *dir, int error) {
+    if (!seam_has_calls())
+        return root_error(dir,
+                          "this system refuses the private mount namespace --root needs (without it, selvarctl "
+                          "maps the paths itself only with glibc)",
+                          strerror(error));
+    const char *tmp = getenv("TMPDIR");
+    char copy[PATH_MAX];
+    snprintf(copy, sizeof copy, "%s/selvarctl-root.XXXXXX", tmp != NULL && tmp[0] == '/' ? tmp : "/tmp");
+    if (mkdtemp(copy) == NULL) return root_error(dir, "cannot make a private copy", strerror(errno));
+    snprintf(private_copy, sizeof private_copy, "%s", copy);
+    atexit(remove_private_copy);
+    const int status = copy_router_files(dir_fd, dir, copy);
+    if (status != 0) remove_private_copy();
+    return status;
+}
+
 int enter_root(const char *dir, const char *const *needed) {
     /* Opened before any mount: DIR may well lie under /tmp or /opt. */
     const int dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -120,22 +175,15 @@ int enter_root(const char *dir, const char *const *needed) {
         fprintf(stderr, "selvarctl: copy these files from the router (see 'selvarctl --help')\n");
         return -1;
     }
-    if (unshare_mounts() != 0) {
-        const int error = errno;
-        close(dir_fd);
-        return root_error(dir, "this system refuses the private mount namespace --root needs", strerror(error));
-    }
-    if (mount("none", "/", "none", MS_REC | MS_PRIVATE, NULL) != 0 ||
+    /* The namespace first; a system that refuses it (a container's
+     * seccomp profile), or its mounts, gets the private copy. */
+    int status;
+    if (unshare_mounts() != 0 || mount("none", "/", "none", MS_REC | MS_PRIVATE, NULL) != 0 ||
         mount("selvarctl-opt", "/opt", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
-        mount("selvarctl-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0) {
-        const int error = errno;
-        close(dir_fd);
-        return root_error(dir, "cannot mount fresh /opt and /tmp", strerror(error));
-    }
-    int status = 0;
-    for (const char *const *name = router_files; *name != NULL && status == 0; ++name)
-        status = copy_router_file(dir_fd, dir, *name);
-    make_parents("/opt/vorlex/log/received.log");
+        mount("selvarctl-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+        status = map_into_private_copy(dir_fd, dir, errno);
+    else
+        status = copy_router_files(dir_fd, dir, "");
     close(dir_fd);
     return status;
 }

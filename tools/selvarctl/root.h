@@ -1,6 +1,8 @@
 /* --root DIR: the library and the stand-ins see DIR's copy of a router's
  * files at the router's fixed paths, in a private mount namespace that
- * selvarctl makes for itself. DIR is only read. */
+ * selvarctl makes for itself or, where the system refuses namespaces, in a
+ * private copy that selvarctl's own file calls map those paths into
+ * (glibc only). DIR is only read. */
 #ifndef SELVARCTL_ROOT_H
 #define SELVARCTL_ROOT_H
 
@@ -14,7 +16,8 @@
 /* Checks that DIR has every file of `needed` (null-terminated), then
  * enters a new mount namespace (and a user namespace when not root) with
  * fresh tmpfs mounts over /opt and /tmp holding copies of DIR's router
- * files. 0 when done; otherwise says why on standard error and returns
+ * files, or maps /opt and /tmp into a private copy of them, removed at
+ * exit. 0 when done; otherwise says why on standard error and returns
  * nonzero. */
 int enter_root(const char *dir, const char *const *needed);
 

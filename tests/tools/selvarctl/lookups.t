@@ -52,8 +52,8 @@ A device the list holds with an empty "did" and an empty name: the list
 answers them, empty, and the storage file is not asked; selvarctl says
 what the library said.
 
-  $ cp /opt/vorlex/etc/device_list.json list.json
-  $ echo '[{"did":"","display_name":"","macs":[{"mac":"30:05:5c:80:00:08"}]}]' > /opt/vorlex/etc/device_list.json
+  $ cp "$ROUTER"/opt/vorlex/etc/device_list.json list.json
+  $ echo '[{"did":"","display_name":"","macs":[{"mac":"30:05:5c:80:00:08"}]}]' > "$ROUTER"/opt/vorlex/etc/device_list.json
   $ selvarctl -qj id 30:05:5c:80:00:08 --from list
   {"command":"id","mac":"30:05:5c:80:00:08","from":"list","found":true,"value":"","exit":0}
   $ selvarctl -qj name 30:05:5c:80:00:08 --from list
@@ -63,4 +63,4 @@ what the library said.
   [1]
   $ selvarctl -q id 30:05:5c:80:00:08 --from storage
   d-0008-printer
-  $ cp list.json /opt/vorlex/etc/device_list.json
+  $ cp list.json "$ROUTER"/opt/vorlex/etc/device_list.json

@@ -1,10 +1,11 @@
---root: a copy of a router's files, seen in the namespace's own /opt and
-/tmp; the copy is only read, and nothing lands at the fixed paths.
+--root: a copy of a router's files, seen at the fixed paths in the
+namespace's own /opt and /tmp (or, where namespaces are refused, in a
+private copy that selvarctl maps them into); the copy is only read, and
+nothing is left behind.
 
-  $ . "$TESTDIR/setup.sh"
+  $ . "$TESTDIR/command.sh"
 
   $ cp -a "$SELVAR_EXAMPLES/router" copy
-  $ rm -rf /opt/vorlex /tmp/devices.json /tmp/ac_mac_list
   $ selvarctl --root copy name 30:05:5c:80:00:08
   Office printer
   $ selvarctl id 00:d9:d1:40:00:04 --root copy
@@ -15,10 +16,11 @@
   \t"hostname":\t"ADAS-LAPTOP", (esc)
   $ selvarctl -j --root "$SELVAR_EXAMPLES/router" explain 30:05:5c:80:00:08 2>/dev/null | field rows.1.storage_value
   "Office printer\n"
-  $ ls /opt/vorlex /tmp/devices.json copy/opt/vorlex/log 2>&1 | sed 's/^ls: //'
-  cannot access '/opt/vorlex': No such file or directory
-  cannot access '/tmp/devices.json': No such file or directory
+  $ ls copy/opt/vorlex/log 2>&1 | sed 's/^ls: //'
   cannot access 'copy/opt/vorlex/log': No such file or directory
+  $ ls "${TMPDIR:-/tmp}" | grep -c '^selvarctl-root\.'
+  0
+  [1]
   $ diff -r --no-dereference "$SELVAR_EXAMPLES/router" copy && echo unchanged
   unchanged
 

@@ -1,18 +1,22 @@
 # shellcheck shell=bash
-# Sourced by each transcript that needs the router: selvarctl as the suite
-# runs it (command.sh), and the demo router laid out afresh at the fixed
-# paths. Such transcripts run inside scripts/isolated.sh, so /opt and /tmp
-# are the namespace's own.
+# Sourced by each transcript that asks the demo router: selvarctl as the
+# suite runs it (command.sh), reading the router laid out afresh in the
+# transcript's own folder, $ROUTER, through --root, so that no transcript
+# writes the library's fixed paths. The suite runs each transcript twice:
+# with the namespace --root makes, and where namespaces are refused.
 # From the environment: SELVARCTL_COMMAND (the command line that runs
 # selvarctl), SELVARCTL_EMULATED (set when that runs an emulator),
 # SELVAR_EXAMPLES, SELVAR_SOURCE, SELVARCTL_NO_JSON_OBJECTS (a library to
 # preload that makes every report fail), SELVARCTL_DENY_NAMESPACES (runs a
 # command where namespaces are refused).
 . "$TESTDIR/command.sh"
+ROUTER=$PWD/router
 fresh_router() {
-    rm -rf /opt/vorlex /tmp/devices.json /tmp/ac_mac_list
-    "$SELVAR_EXAMPLES/lay_out.sh"
+    rm -rf "$ROUTER"
+    cp -R "$SELVAR_EXAMPLES/router" "$ROUTER"
+    ln -sfn vxleases-ov "$ROUTER/opt/vorlex/bin/vxleases"
 }
+selvarctl() { $SELVARCTL_COMMAND --root "$ROUTER" "$@"; }
 # cJSON makes no object: no report can be built. Under an emulator only
 # the target process gets the library (the emulator itself is a program of
 # the build machine); ASan wants its runtime first, and the preloaded
@@ -25,9 +29,3 @@ without_json_objects() {
     fi
 }
 fresh_router
-# A member of the JSON document on standard input, as JSON: field rows.0.answer
-field() {
-    python3 -c 'import json,sys; v=json.load(sys.stdin)
-for k in sys.argv[1].split("."): v=v[int(k)] if isinstance(v,list) else v[k]
-print(json.dumps(v))' "$1"
-}

@@ -1,11 +1,10 @@
-/* The file calls of the test programs, each mapping its path through
- * seam_path() before the C library's own call (found with RTLD_NEXT).
- * Weak, so that a test program's own definition (the platform-fault
- * tests' readlink) comes first; that one maps its path itself.
+/* The file calls, each mapping its path through seam_path() before the C
+ * library's own call (found with RTLD_NEXT). Weak, so that a program's own
+ * definition (the platform-fault tests' readlink) comes first; that one
+ * maps its path itself.
  *
- * Built with the calls (SELVAR_PATH_SEAM_CALLS) for glibc hosts only,
- * whose symbol names this file knows: elsewhere seam_root() is null
- * whatever the environment says, so the tests demand their namespace. */
+ * Built with the calls where SELVAR_PATH_SEAM_CALLS is defined and the C
+ * library is glibc, whose symbol names this file knows. */
 #undef _FILE_OFFSET_BITS
 #undef _TIME_BITS
 #undef _FORTIFY_SOURCE
@@ -22,12 +21,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-const char *seam_root(void) {
-#ifdef SELVAR_PATH_SEAM_CALLS
-    const char *root = getenv("SELVAR_TEST_ROOT");
-    return root != NULL && root[0] == '/' ? root : NULL;
+#if defined(SELVAR_PATH_SEAM_CALLS) && defined(__GLIBC__)
+#define SEAM_CALLS 1
+#endif
+
+int seam_has_calls(void) {
+#ifdef SEAM_CALLS
+    return 1;
 #else
-    return NULL;
+    return 0;
 #endif
 }
 
@@ -37,10 +39,9 @@ static int is_under(const char *path, const char *top) {
 }
 
 /* Whether `path` lies in one of the folders that stay at their own paths
- * (SELVAR_TEST_KEEP, colon-separated: a build or source tree under /tmp),
- * as the namespace keeps them. */
+ * (a build or source tree under /tmp), as the namespace keeps them. */
 static int is_kept(const char *path) {
-    const char *keep = getenv("SELVAR_TEST_KEEP");
+    const char *keep = seam_kept();
     char dir[PATH_MAX];
     while (keep != NULL && *keep != '\0') {
         const char *end = strchr(keep, ':');
@@ -56,14 +57,14 @@ static int is_kept(const char *path) {
 }
 
 const char *seam_path(const char *path, char *buffer) {
-    const char *root = seam_root();
-    if (root == NULL || path == NULL || is_under(path, root) || is_kept(path)) return path;
+    const char *root = seam_has_calls() ? seam_root() : NULL;
+    if (root == NULL || root[0] != '/' || path == NULL || is_under(path, root) || is_kept(path)) return path;
     if (!is_under(path, "/opt") && !is_under(path, "/tmp")) return path;
     if (snprintf(buffer, PATH_MAX, "%s%s", root, path) >= PATH_MAX) return "/nonexistent/seam-path-too-long";
     return buffer;
 }
 
-#ifdef SELVAR_PATH_SEAM_CALLS
+#ifdef SEAM_CALLS
 
 /* The C library's definition of `name`, looked up once. */
 #define REAL(name) \
