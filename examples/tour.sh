@@ -1,18 +1,38 @@
 #!/bin/bash
-# A short tour of the demo router with selvarctl. Run by scripts/demo.sh
-# inside a private mount namespace:  tour.sh PATH/TO/selvarctl
+# A short tour of the demo routers with selvarctl, run by scripts/demo.sh:
+#   tour.sh PATH/TO/selvarctl
+# Every command reads router/ (or faulty_router/) through --root, in a
+# private namespace or, where the system refuses one, a private copy: the
+# machine's own /opt and /tmp are never touched.
 set -u
 selvarctl=$1
-"$(dirname "$0")/lay_out.sh" || exit 1
+here=$(cd "$(dirname "$0")" && pwd)
 
 bold="" plain=""
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
 section() { printf '\n%s## %s%s\n' "$bold" "$1" "$plain"; }
-run() {
-    printf '\n$ selvarctl %s\n' "$*"
-    "$selvarctl" "$@" 2>&1
+# run_on ROUTER ARG...: the command as a user would type it, then its output.
+run_on() {
+    local router=$1
+    shift
+    printf '\n$ selvarctl --root examples/%s %s\n' "$(basename "$router")" "$*"
+    "$selvarctl" --root "$router" "$@" 2>&1
     printf '(exit %d)\n' "$?"
 }
+run() { run_on "$here/router" "$@"; }
+
+section "What in the router's files would make lookups go wrong? Nothing, here"
+run check
+
+section "A copy with faults: a MAC in capitals, a shadowed record, an over-long storage line, a misnamed member"
+run_on "$here/faulty_router" check
+
+section "The same copy with a device list cut short: it does not parse"
+broken=$(mktemp -d)
+trap 'rm -rf "$broken"' EXIT
+cp -R "$here/faulty_router" "$broken/broken_router"
+head -c 700 "$here/faulty_router/opt/vorlex/etc/device_list.json" > "$broken/broken_router/opt/vorlex/etc/device_list.json"
+run_on "$broken/broken_router" check
 
 section "Is the router the agent's source of device state? (/opt/vorlex/bin/vxleases -> vxleases-ov)"
 run source-of-truth
@@ -38,10 +58,7 @@ run --json --pretty explain 00:11:32:a0:00:10
 section "A device neither source knows: exit 1, nothing printed"
 run name de:ad:00:c0:00:12
 
-section "Device-info reports to the portal"
-run report 00:d9:d1:40:00:04
-run report 8c:79:f5:30:00:03 --allowed 1
-run report 00:11:32:a0:00:10 --allowed 1
-
-section "What the agent received (/opt/vorlex/log/received.log)"
-cat /opt/vorlex/log/received.log
+section "Device-info reports to the portal, and what the agent received"
+run -q report 00:d9:d1:40:00:04
+run -q report 8c:79:f5:30:00:03 --allowed 1
+run -q report 00:11:32:a0:00:10 --allowed 1

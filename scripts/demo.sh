@@ -1,7 +1,8 @@
 #!/bin/bash
 # Sets up a Debian 12 machine, builds the library, selvarctl and the
-# file-backed stand-ins, and tours the demo router of examples/ inside a
-# private mount namespace (the machine's own /opt and /tmp stay untouched).
+# file-backed stand-ins, and tours the demo routers of examples/ through
+# selvarctl --root (the machine's own /opt and /tmp stay untouched, in a
+# container too).
 #   SELVAR_SKIP_DEPS=1 scripts/demo.sh     without apt-get
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,4 +10,4 @@ root=$PWD
 [ -n "${SELVAR_SKIP_DEPS-}" ] || scripts/deps.sh host
 source scripts/build_tree.sh
 build_tree build/demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DSELVAR_BUILD_BENCHMARKS=OFF
-exec scripts/isolated.sh --keep "$root" examples/tour.sh "$root/build/demo/tools/selvarctl"
+exec examples/tour.sh "$root/build/demo/tools/selvarctl"

@@ -2,6 +2,7 @@
 #include "commands.h"
 
 #include "agent_watch.h"
+#include "check.h"
 #include "explain.h"
 #include "lookups.h"
 #include "root.h"
@@ -22,7 +23,8 @@ const char exit_status_text[] =
     "  2  wrong arguments (nothing read or sent)\n"
     "  3  the report could not be built (nothing sent)\n"
     "  4  --root could not be set up\n"
-    "  5  no report due: the router is not the agent's source of device state\n";
+    "  5  no report due: the router is not the agent's source of device state\n"
+    "  6  check found an error or a warning\n";
 
 /* ---- lookups ----------------------------------------------------------- */
 
@@ -104,6 +106,11 @@ static int run_source_of_truth(struct output *out, const struct invocation *call
     return answer == 1 ? EXIT_FOUND : EXIT_NOT_FOUND;
 }
 
+static int run_check(struct output *out, const struct invocation *call) {
+    (void)call;
+    return check_router(out);
+}
+
 /* ---- reports ----------------------------------------------------------- */
 
 /* The report's outcome, said on standard error and in the answer. */
@@ -170,6 +177,15 @@ static int run_report(struct output *out, const struct invocation *call) {
      USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_attribute}
 
 const struct command commands[] = {
+    {"check", "", "why lookups or reports go wrong: every problem in the router's files",
+     "Reads what the library reads (the agent's device list through the agent, the storage\n"
+     "file, the lease link) as the library reads it, and reports each problem found: its\n"
+     "severity, where it is, the rule and what it does to the answers. error: every lookup\n"
+     "or every report is affected; warning: some device's answer differs from what its data\n"
+     "seems to say; note: odd but harmless. Then a summary (-q: the summary alone). A missing\n"
+     "file is a finding, with --root too.\n"
+     "Exit status 6 when an error or a warning is found, 0 when none is (notes alone: 0).\n",
+     0, 0, NOTHING, run_check},
     {"explain", "MAC", "where the device's id and attributes come from, and what a report would send",
      "One row for the id and each attribute: the value in the device list (under its member\n"
      "name), the value in the storage file (under its key) and the answer of the lookup with\n"
@@ -237,7 +253,8 @@ void print_usage(void) {
            "       selvarctl --version | --help | COMMAND --help\n\ncommands:\n");
     for (int i = 0; i < command_count; ++i) {
         char line[96];
-        snprintf(line, sizeof line, "%s %s", commands[i].name, commands[i].arguments);
+        snprintf(line, sizeof line, "%s%s%s", commands[i].name, commands[i].arguments[0] ? " " : "",
+                 commands[i].arguments);
         if (strlen(line) <= 40) printf("  %-40s %s\n", line, commands[i].summary);
         else printf("  %s\n  %-40s %s\n", line, "", commands[i].summary);
     }
@@ -246,7 +263,8 @@ void print_usage(void) {
            "                          device_list.json (the agent's device list), DIR/opt/vorlex/etc/\n"
            "                          storage.data, the link DIR/opt/vorlex/bin/vxleases,\n"
            "                          DIR/tmp/devices.json, DIR/tmp/ac_mac_list, seen at /opt and /tmp\n"
-           "                          in a private mount namespace; DIR is only read\n"
+           "                          in a private mount namespace (or, where namespaces are refused,\n"
+           "                          in a private copy); DIR is only read\n"
            "  --json, -j              print the answer as one JSON document on one line: values\n"
            "                          exactly as the library gave them\n"
            "  --pretty, -p            with --json: indent the document\n"
@@ -261,5 +279,6 @@ void print_usage(void) {
 }
 
 void print_command_help(const struct command *command) {
-    printf("usage: selvarctl %s %s\n%s", command->name, command->arguments, command->details);
+    printf("usage: selvarctl %s%s%s\n%s", command->name, command->arguments[0] ? " " : "", command->arguments,
+           command->details);
 }

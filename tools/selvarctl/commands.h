@@ -13,7 +13,8 @@ enum {
     EXIT_USAGE = 2,
     EXIT_NOT_BUILT = 3,
     EXIT_ROOT = 4,
-    EXIT_NOT_DUE = 5
+    EXIT_NOT_DUE = 5,
+    EXIT_PROBLEMS = 6
 };
 extern const char exit_status_text[];
 
@@ -25,7 +26,7 @@ enum { TAKES_FROM = 1, TAKES_VISIBLE = 2, TAKES_NAME = 4, TAKES_ALLOWED = 8 };
 enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 
 /* What a command takes as arguments. */
-enum arguments { ONE_MAC, OPTIONAL_PATH, DEVICE_AND_STATE };
+enum arguments { ONE_MAC, OPTIONAL_PATH, DEVICE_AND_STATE, NOTHING };
 
 /* A command line, parsed and checked. */
 struct invocation {

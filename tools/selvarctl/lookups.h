@@ -5,10 +5,11 @@
 #define SELVARCTL_LOOKUPS_H
 
 #include "../../src/common/attributes.h"
+#include "../../src/common/limits.h"
 
 /* Values of the device list and the storage file fit in 512 bytes: the
  * storage file is read in pieces of at most 511 characters. */
-#define VALUE_SIZE 512
+#define VALUE_SIZE (SELVAR_ID_PIECE_LIMIT + 1)
 
 struct attribute {
     const char *name;        /* selvarctl's command */

@@ -200,6 +200,9 @@ static int check_call(const struct invocation *call, unsigned given) {
         if (!parse_int(call->argv[0], &number)) return usage_error("DEVICE is not a number", call->argv[0]);
         if (!parse_int(call->argv[1], &number)) return usage_error("the state is not a number", call->argv[1]);
         break;
+    case NOTHING:
+        if (call->argc > 0) return usage_error("check takes no argument", call->argv[0]);
+        break;
     }
     return EXIT_FOUND;
 }

@@ -1,7 +1,7 @@
 # bash completion for selvarctl
 _selvarctl() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="explain source-of-truth online report id name os type vendor model device"
+    local commands="check explain source-of-truth online report id name os type vendor model device"
     local options="--root --json -j --pretty -p --quiet -q --help -h --version"
     # "--root DIR" and "--root=DIR" (which bash splits at the "=" as well):
     # directories, completed further, so no space after one.

@@ -133,9 +133,10 @@ Help and version.
   selvarctl 1.1.0
   $ selvarctl --help | head -1
   usage: selvarctl [--root DIR] [--json|-j [--pretty|-p]] [-q] COMMAND [ARGUMENTS]
-  $ for command in explain source-of-truth online report id name os type vendor model device; do
+  $ for command in check explain source-of-truth online report id name os type vendor model device; do
   >   selvarctl "$command" --help | head -1
   > done
+  usage: selvarctl check
   usage: selvarctl explain MAC
   usage: selvarctl source-of-truth [PATH]
   usage: selvarctl online DEVICE 1|0
@@ -153,10 +154,10 @@ Help and version.
   selvarctl: unknown command: nosuch (see 'selvarctl --help')
   [2]
   $ selvarctl help | tail -7
-  exit status:
     0  found, or the report sent
     1  not found
     2  wrong arguments (nothing read or sent)
     3  the report could not be built (nothing sent)
     4  --root could not be set up
     5  no report due: the router is not the agent's source of device state
+    6  check found an error or a warning

@@ -20,6 +20,7 @@ a path completes further.
 Commands, options, and the values of --from and --allowed.
 
   $ candidates selvarctl ''
+  check
   explain
   source-of-truth
   online

@@ -7,7 +7,7 @@ points to the man page). The man page renders without warnings.
   $ commands=$(sed -n 's/^    {"\([a-z-]*\)", .*/\1/p; s/^    ATTRIBUTE("\([a-z]*\)".*/\1/p' "$src/commands.c")
   $ options=$(grep -o '{"[a-z]*", \(no\|required\)_argument' "$src/main.c" | sed 's/{"\([a-z]*\)".*/--\1/')
   $ echo $commands
-  explain source-of-truth online report id name os type vendor model device
+  check explain source-of-truth online report id name os type vendor model device
   $ echo $options
   --root --json --pretty --quiet --help --version --from --visible --name --allowed
   $ selvarctl --help > help.txt
@@ -30,6 +30,6 @@ man page and the README give the same table.
   >        END { if (line != "") print line }' > statuses.man
   $ sed -n 's/^| \([0-9]\) | \(.*\) |$/\1 \2/p' "$SELVAR_SOURCE/README.md" | tr -d '`' > statuses.readme
   $ wc -l < statuses.help
-  6
+  7
   $ diff statuses.help statuses.man && diff statuses.help statuses.readme && echo same
   same

@@ -16,6 +16,8 @@ elsewhere this transcript is skipped.
   $ refused --root copy -q report 00:d9:d1:40:00:04 2>&1 | grep -e device_id -e selvarctl
   \t"device_id":\t"d-0004-console", (esc)
   selvarctl: sent the device-info report to the agent
+  $ refused --root copy check
+  checked 7 records with 9 MACs and 23 storage file lines: no problems found
 
 The copy is gone, DIR is as it was, and the agent's log was written into
 the copy, never into DIR.

@@ -1,0 +1,436 @@
+/* The storage file's rules. The file is read once, in segments that begin
+ * where both scans' pieces begin (a multiple of 511 and of 254 characters
+ * into a line), and each segment is cut into the pieces the id scan (511
+ * characters) and the attribute readers (254) see, so that what is found
+ * is what they find. A piece is C text: a NUL ends what can be seen of it. */
+#define _POSIX_C_SOURCE 200809L
+#include "check.h"
+
+#include "../../src/common/limits.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define STORAGE_FILE "/opt/vorlex/etc/storage.data"
+#define ID_PIECE SELVAR_ID_PIECE_LIMIT
+#define ATTRIBUTE_PIECE SELVAR_ATTRIBUTE_PIECE_LIMIT
+/* 511 and 254 share no factor: a segment this long ends where pieces of
+ * both end. */
+#define SEGMENT (ID_PIECE * ATTRIBUTE_PIECE)
+/* The MACs of one long id line that its own pieces are checked for. */
+#define LINE_MACS 16
+
+static const char source[] = "storage file";
+static const char devices_prefix[] = "/devices/";
+
+static void *grow(void *items, size_t *capacity, size_t count, size_t size) {
+    if (count < *capacity) return items;
+    const size_t more = *capacity ? 2 * *capacity : 64;
+    void *grown = realloc(items, more * size);
+    if (grown != NULL) *capacity = more;
+    return grown;
+}
+
+static char *copy_text(const char *text, size_t length) {
+    char *copy = malloc(length + 1);
+    if (copy != NULL) {
+        memcpy(copy, text, length);
+        copy[length] = '\0';
+    }
+    return copy;
+}
+
+/* Whether the 17 bytes at `at` are MAC text; `lower` whether its letters
+ * are all small. */
+static int mac_at(const char *at, int *lower) {
+    *lower = 1;
+    for (int i = 0; i < 17; ++i) {
+        const char c = at[i];
+        if (i % 3 == 2) {
+            if (c != ':') return 0;
+        } else if (c >= 'A' && c <= 'F') {
+            *lower = 0;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* The id an id line's piece gives, as the id scan reads it: "/<first>/<id>",
+ * the id up to the next "/" or the piece's end. */
+static int path_id(const char *piece, char *id) { return sscanf(piece, "/%*[^/]/%511[^/]", id) == 1; }
+
+/* ---- the reading ---------------------------------------------------------- */
+
+struct reading {
+    struct storage_view *view;
+    struct findings *findings;
+    size_t id_capacity, device_capacity;
+    long piece; /* pieces seen, in order */
+    long line;
+    /* the line being read, for the rules about its length */
+    long line_length;
+    int line_is_id_line, line_is_attribute_line;
+    char line_path_id[ID_PIECE + 1];
+    char line_macs[LINE_MACS][18];
+    char line_mac_id[LINE_MACS][ID_PIECE + 1]; /* what the id scan gives each, from this line */
+    int line_mac_count;
+    char line_device[ATTRIBUTE_PIECE + 1];
+    long line_bar; /* the line's first "|", or -1 */
+    int line_has_key[ATTRIBUTE_COUNT];
+    long line_value_length[ATTRIBUTE_COUNT]; /* what the readers take from this line; -1 none */
+    int line_value_at_bar[ATTRIBUTE_COUNT];  /* ...from after the line's first "|" */
+    int capitals_reported;
+    char piece_id[ID_PIECE + 1];
+};
+
+static int add_stored_id(struct reading *r, const char *mac, const char *id) {
+    struct storage_view *view = r->view;
+    struct stored_id *ids = grow(view->ids, &r->id_capacity, view->id_count, sizeof *ids);
+    char *copy = copy_text(id, strlen(id));
+    if (ids == NULL || copy == NULL) {
+        free(copy);
+        if (ids != NULL) view->ids = ids;
+        return 0;
+    }
+    view->ids = ids;
+    struct stored_id *entry = &ids[view->id_count++];
+    memcpy(entry->mac, mac, 17);
+    entry->mac[17] = '\0';
+    entry->id = copy;
+    entry->line = r->line;
+    entry->piece = r->piece;
+    return 1;
+}
+
+/* A piece of the id scan: each small-letter MAC text in it that the scan
+ * would accept it for. */
+static void read_id_piece(struct reading *r, const char *piece) {
+    if (strstr(piece, "macs") == NULL || !path_id(piece, r->piece_id)) return;
+    int lower;
+    for (const char *at = piece; at[0] != '\0' && strlen(at) >= 17; ++at) {
+        if (!mac_at(at, &lower) || !lower) continue;
+        if (!add_stored_id(r, at, r->piece_id)) r->findings->out_of_memory = 1;
+        for (int i = 0; i < r->line_mac_count; ++i) {
+            if (memcmp(r->line_macs[i], at, 17) == 0 && r->line_mac_id[i][0] == '\0')
+                snprintf(r->line_mac_id[i], sizeof r->line_mac_id[i], "%s", r->piece_id);
+        }
+    }
+}
+
+/* The storage file's devices, by id, kept in order of first sight; sorted
+ * when the file is read. A linear search would be quadratic: the index of
+ * the last device found is tried first, since its lines come together. */
+static struct stored_device *device_named(struct reading *r, const char *id, size_t length) {
+    struct storage_view *view = r->view;
+    for (size_t i = view->device_count; i > 0 && i + 8 > view->device_count; --i) {
+        struct stored_device *device = &view->devices[i - 1];
+        if (strncmp(device->id, id, length) == 0 && device->id[length] == '\0') return device;
+    }
+    struct stored_device *devices = grow(view->devices, &r->device_capacity, view->device_count, sizeof *devices);
+    char *copy = copy_text(id, length);
+    if (devices == NULL || copy == NULL) {
+        free(copy);
+        if (devices != NULL) view->devices = devices;
+        return NULL;
+    }
+    view->devices = devices;
+    struct stored_device *device = &devices[view->device_count++];
+    device->id = copy;
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) device->first_piece[i] = device->first_line[i] = -1;
+    return device;
+}
+
+/* A piece of the attribute readers: for each "/devices/<id>" in it and each
+ * storage key, where that id's lines first give the attribute. */
+static void read_attribute_piece(struct reading *r, const char *piece, long offset_in_line) {
+    const char *bar = strchr(piece, '|');
+    if (bar == NULL) return;
+    for (const char *at = strstr(piece, devices_prefix); at != NULL; at = strstr(at + 1, devices_prefix)) {
+        const char *id = at + sizeof devices_prefix - 1;
+        const size_t length = strcspn(id, "/");
+        if (length == 0) continue;
+        struct stored_device *device = NULL;
+        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+            if (strstr(piece, attributes[i].storage_key) == NULL) continue;
+            if (device == NULL && (device = device_named(r, id, length)) == NULL) {
+                r->findings->out_of_memory = 1;
+                return;
+            }
+            if (device->first_piece[i] < 0) {
+                device->first_piece[i] = r->piece;
+                device->first_line[i] = r->line;
+            }
+            /* What this line gives its own device, for the length rule. */
+            if (strncmp(id, r->line_device, length) == 0 && r->line_device[length] == '\0' &&
+                r->line_value_length[i] < 0) {
+                r->line_value_length[i] = (long)strlen(bar + 1);
+                r->line_value_at_bar[i] = offset_in_line + (bar - piece) == r->line_bar;
+            }
+        }
+    }
+}
+
+/* The MAC text at `mac` in small letters. */
+static void to_small_letters(const char *mac, char small[18]) {
+    for (int i = 0; i < 17; ++i) small[i] = (char)(mac[i] >= 'A' && mac[i] <= 'F' ? mac[i] - 'A' + 'a' : mac[i]);
+    small[17] = '\0';
+}
+
+/* Whether `text` also holds the MAC text at `mac` in small letters. */
+static int holds_in_small_letters(const char *text, const char *mac) {
+    char small[18];
+    to_small_letters(mac, small);
+    return strstr(text, small) != NULL;
+}
+
+/* ---- one line's length ---------------------------------------------------- */
+
+static void begin_line(struct reading *r, const char *segment) {
+    r->line_length = 0;
+    r->line_mac_count = 0;
+    r->capitals_reported = 0;
+    r->line_is_id_line = segment[0] == '/' && strstr(segment, "macs") != NULL;
+    r->line_path_id[0] = '\0';
+    if (r->line_is_id_line) sscanf(segment, "/%*[^/]/%511[^/]", r->line_path_id);
+    const char *devices = strstr(segment, devices_prefix);
+    r->line_device[0] = '\0';
+    if (devices != NULL) {
+        const char *id = devices + sizeof devices_prefix - 1;
+        snprintf(r->line_device, sizeof r->line_device, "%.*s", (int)strcspn(id, "/"), id);
+    }
+    const char *bar = strchr(segment, '|');
+    r->line_bar = bar != NULL ? bar - segment : -1;
+    r->line_is_attribute_line = r->line_device[0] != '\0' && bar != NULL;
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+        r->line_has_key[i] = r->line_is_attribute_line && strstr(segment, attributes[i].storage_key) != NULL;
+        r->line_value_length[i] = -1;
+    }
+    int lower;
+    for (const char *at = segment; r->line_is_id_line && strlen(at) >= 17; ++at) {
+        if (!mac_at(at, &lower)) continue;
+        if (lower && r->line_mac_count < LINE_MACS) {
+            memcpy(r->line_macs[r->line_mac_count], at, 17);
+            r->line_macs[r->line_mac_count][17] = '\0';
+            r->line_mac_id[r->line_mac_count++][0] = '\0';
+        } else if (!lower && !r->capitals_reported && !holds_in_small_letters(segment, at)) {
+            r->capitals_reported = 1;
+            char small[18];
+            to_small_letters(at, small);
+            struct place where = PLACE_NOWHERE;
+            where.line = r->line;
+            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-mac-capitals",
+                        text_printf("the id line's MAC text \"%.17s\" has capital letters", at),
+                        text_printf("the id scan searches for MACs in small letters: this line gives %s no id",
+                                    small));
+        }
+    }
+}
+
+/* A line longer than a scan's pieces: what the scan takes from it, when
+ * that is not what the whole line says. */
+static void end_line(struct reading *r) {
+    struct place where = PLACE_NOWHERE;
+    where.line = r->line;
+    if (r->line_length > ID_PIECE && r->line_is_id_line && r->line_path_id[0] != '\0') {
+        for (int i = 0; i < r->line_mac_count; ++i) {
+            if (strcmp(r->line_mac_id[i], r->line_path_id) == 0) continue;
+            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+                        text_printf("the id line has %ld characters, more than the id scan's pieces of %d",
+                                    r->line_length, ID_PIECE),
+                        r->line_mac_id[i][0] == '\0'
+                            ? text_printf("its MAC %s and its path fall in different pieces: it gives %s no id",
+                                          r->line_macs[i], r->line_macs[i])
+                            : text_printf("it gives %s the id \"%s\" from a later piece, not \"%s\"",
+                                          r->line_macs[i], r->line_mac_id[i], r->line_path_id));
+        }
+    }
+    if (r->line_length > ATTRIBUTE_PIECE && r->line_is_attribute_line) {
+        const long whole = r->line_length - r->line_bar - 1;
+        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+            if (!r->line_has_key[i] || (r->line_value_at_bar[i] && r->line_value_length[i] == whole)) continue;
+            char *consequence;
+            if (r->line_value_length[i] < 0)
+                consequence = text_printf("no piece holds \"/devices/%s\", \"%s\" and a \"|\" together: the line "
+                                          "gives no value",
+                                          r->line_device, attributes[i].storage_key);
+            else if (r->line_value_at_bar[i])
+                consequence = text_printf("its \"%s\" value is cut to the first %ld of its %ld characters",
+                                          attributes[i].storage_key, r->line_value_length[i], whole);
+            else
+                consequence = text_printf("its \"%s\" value is read from a later piece, not from the line's "
+                                          "first \"|\"",
+                                          attributes[i].storage_key);
+            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+                        text_printf("the line has %ld characters, more than the attribute readers' pieces of %d",
+                                    r->line_length, ATTRIBUTE_PIECE),
+                        consequence);
+        }
+    }
+}
+
+/* A segment of a line: its pieces for both scans. */
+static void read_segment(struct reading *r, char *segment, size_t length) {
+    for (size_t at = 0; at < length; at += ID_PIECE) {
+        const size_t size = length - at < ID_PIECE ? length - at : ID_PIECE;
+        const char saved = segment[at + size];
+        segment[at + size] = '\0';
+        r->piece += 1;
+        read_id_piece(r, segment + at);
+        segment[at + size] = saved;
+    }
+    for (size_t at = 0; at < length; at += ATTRIBUTE_PIECE) {
+        const size_t size = length - at < ATTRIBUTE_PIECE ? length - at : ATTRIBUTE_PIECE;
+        const char saved = segment[at + size];
+        segment[at + size] = '\0';
+        r->piece += 1;
+        read_attribute_piece(r, segment + at, r->line_length + (long)at);
+        segment[at + size] = saved;
+    }
+}
+
+/* Up to `size` bytes, stopping after a line end; what fgets would read,
+ * NUL bytes included. */
+static size_t read_bytes(FILE *file, char *buffer, size_t size) {
+    size_t length = 0;
+    int c;
+    while (length < size && (c = getc(file)) != EOF) {
+        buffer[length++] = (char)c;
+        if (c == '\n') break;
+    }
+    buffer[length] = '\0';
+    return length;
+}
+
+/* ---- the file ------------------------------------------------------------- */
+
+static FILE *open_storage(struct findings *findings) {
+    struct place where = PLACE_NOWHERE;
+    where.path = STORAGE_FILE;
+    /* As the library: a regular file only, opened without blocking. */
+    const int fd = open(STORAGE_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    const char *problem = NULL;
+    if (fd < 0) problem = errno == ENOENT ? "the storage file is missing" : strerror(errno);
+    else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "it is not a regular file";
+    if (problem == NULL) {
+        FILE *file = fdopen(fd, "r");
+        if (file != NULL) return file;
+        problem = strerror(errno);
+    }
+    if (fd >= 0) close(fd);
+    add_finding(findings, SEVERITY_ERROR, source, where, "storage-unreadable",
+                fd < 0 && errno == ENOENT ? text_printf("%s", problem)
+                                          : text_printf("the storage file cannot be read: %s", problem),
+                text_printf("no lookup answers from the storage file"));
+    return NULL;
+}
+
+static int by_mac_then_piece(const void *a, const void *b) {
+    const struct stored_id *x = a, *y = b;
+    const int order = strcmp(x->mac, y->mac);
+    return order != 0 ? order : (x->piece > y->piece) - (x->piece < y->piece);
+}
+
+static int by_id(const void *a, const void *b) {
+    return strcmp(((const struct stored_device *)a)->id, ((const struct stored_device *)b)->id);
+}
+
+/* Two id lines giving one MAC different ids: the first answers. */
+static void check_id_conflicts(const struct storage_view *view, struct findings *findings) {
+    const struct stored_id *first = view->ids;
+    for (size_t i = 1; i < view->id_count; ++i) {
+        const struct stored_id *entry = &view->ids[i];
+        if (strcmp(entry->mac, first->mac) != 0) {
+            first = entry;
+            continue;
+        }
+        if (strcmp(entry->id, first->id) == 0 || strcmp(entry->id, entry[-1].id) == 0) continue;
+        struct place where = PLACE_NOWHERE;
+        where.line = entry->line;
+        add_finding(findings, SEVERITY_WARNING, source, where, "storage-id-twice",
+                    text_printf("the line gives %s the id \"%s\"; line %ld gave it \"%s\"", entry->mac, entry->id,
+                                first->line, first->id),
+                    text_printf("the first id line answers: %s's id is \"%s\", never \"%s\"", entry->mac, first->id,
+                                entry->id));
+    }
+}
+
+void check_storage_file(struct storage_view *view, struct findings *findings) {
+    memset(view, 0, sizeof *view);
+    FILE *file = open_storage(findings);
+    if (file == NULL) return;
+    view->readable = 1;
+    struct reading *r = calloc(1, sizeof *r);
+    char *segment = malloc(SEGMENT + 1);
+    if (r == NULL || segment == NULL) {
+        findings->out_of_memory = 1;
+    } else {
+        r->view = view;
+        r->findings = findings;
+        int line_open = 0;
+        size_t length;
+        while ((length = read_bytes(file, segment, SEGMENT)) > 0) {
+            if (!line_open) {
+                r->line += 1;
+                begin_line(r, segment);
+            }
+            read_segment(r, segment, length);
+            r->line_length += (long)length;
+            line_open = segment[length - 1] != '\n';
+            if (!line_open) end_line(r);
+        }
+        if (line_open) end_line(r);
+        view->lines = r->line;
+    }
+    free(segment);
+    free(r);
+    fclose(file);
+    findings->storage_lines = view->lines;
+    if (view->id_count > 0) qsort(view->ids, view->id_count, sizeof *view->ids, by_mac_then_piece);
+    if (view->device_count > 0) qsort(view->devices, view->device_count, sizeof *view->devices, by_id);
+    check_id_conflicts(view, findings);
+}
+
+const struct stored_id *stored_id_of(const struct storage_view *view, const char *mac) {
+    size_t low = 0, high = view->id_count;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (strcmp(view->ids[middle].mac, mac) < 0) low = middle + 1;
+        else high = middle;
+    }
+    return low < view->id_count && strcmp(view->ids[low].mac, mac) == 0 ? &view->ids[low] : NULL;
+}
+
+const struct stored_device *stored_answer(const struct storage_view *view, const char *id, int attribute) {
+    const size_t length = strlen(id);
+    size_t low = 0, high = view->device_count;
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (strcmp(view->devices[middle].id, id) < 0) low = middle + 1;
+        else high = middle;
+    }
+    /* Every id that begins with `id` sorts from here on. */
+    const struct stored_device *answer = NULL;
+    for (size_t i = low; i < view->device_count && strncmp(view->devices[i].id, id, length) == 0; ++i) {
+        const struct stored_device *device = &view->devices[i];
+        if (device->first_piece[attribute] >= 0 &&
+            (answer == NULL || device->first_piece[attribute] < answer->first_piece[attribute]))
+            answer = device;
+    }
+    return answer;
+}
+
+void free_storage_file(struct storage_view *view) {
+    for (size_t i = 0; i < view->id_count; ++i) free(view->ids[i].id);
+    for (size_t i = 0; i < view->device_count; ++i) free(view->devices[i].id);
+    free(view->ids);
+    free(view->devices);
+    memset(view, 0, sizeof *view);
+}
