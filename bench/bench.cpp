@@ -9,6 +9,10 @@
 #endif
 #include "selvar.h"
 #include "selvar/outside.h"
+// selvarctl check, C: its one pass over the list and the storage file.
+extern "C" {
+#include "check.h"
+}
 
 #include <benchmark/benchmark.h>
 #include <cjson/cJSON.h>
@@ -397,6 +401,37 @@ void BM_info_report(benchmark::State &state) {
     for (auto _ : state) update_device_info_to_selvar_portal(mac.c_str(), nullptr, 1);
 }
 
+// ---- selvarctl check: the list and the storage file of a large router ------
+
+// A router of `devices` devices has ten storage lines for each.
+int storage_lines_of(int devices) { return 10 * devices; }
+
+void use_router(int devices) {
+    use_list(devices);
+    use_storage(storage_lines_of(devices));
+}
+
+// The floor: one parse of the list and one plain pass of the storage file.
+void BM_floor_check(benchmark::State &state) {
+    use_router(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        fetch_and_parse();
+        plain_pass(512);
+    }
+}
+
+void check_once() {
+    findings found = {};
+    check_files(&found);
+    benchmark::DoNotOptimize(found.count);
+    free_findings(&found);
+}
+
+void BM_check(benchmark::State &state) {
+    use_router(static_cast<int>(state.range(0)));
+    for (auto _ : state) check_once();
+}
+
 // ---- ratios ---------------------------------------------------------------
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -474,6 +509,9 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
             ratios.push_back({at(scan.c_str(), mib), {at(pass.c_str(), mib)}, std::string(shape) == "short_lines" ? 0.6 : 1.5});
         }
     }
+    // check: one parse of the list, one pass over the storage file.
+    for (int devices : {1000, 10000})
+        ratios.push_back({at("BM_check", devices), {at("BM_floor_check", devices)}, devices >= 10000 ? 3.0 : 0});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online", "BM_floor_lease_link"}, 0});
 
@@ -597,6 +635,10 @@ void register_all() {
             benchmark::RegisterBenchmark((std::string("BM_id_scan_") + shape).c_str(), id_scan_of_shape, shape)->Arg(mib);
             benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + shape).c_str(), pass_of_shape, shape)->Arg(mib);
         }
+    }
+    for (int devices : {1000, 10000}) {
+        benchmark::RegisterBenchmark("BM_floor_check", BM_floor_check)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_check", BM_check)->Arg(devices);
     }
     benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
     benchmark::RegisterBenchmark("BM_floor_lease_link", BM_floor_lease_link);

@@ -53,7 +53,9 @@ static const char *type_name(const cJSON *item) {
 static const struct stored_device *storage_answer(const struct storage_view *storage, const char *id, int i) {
     if (id == NULL || id[0] == '\0') return NULL;
     char held[SELVAR_STORED_ID_SIZE];
-    snprintf(held, sizeof held, "%s", id);
+    const size_t length = strnlen(id, sizeof held - 1);
+    memcpy(held, id, length);
+    held[length] = '\0';
     return stored_answer(storage, held, i);
 }
 
@@ -307,17 +309,21 @@ static void check_lease_link(struct findings *findings) {
                 text_printf("the router is not the agent's source of device state: online reports are never sent"));
 }
 
+void check_files(struct findings *findings) {
+    struct list_view list;
+    struct storage_view storage;
+    check_device_list(&list, findings);
+    check_storage_file(&storage, findings);
+    check_devices(&list, &storage, findings);
+    check_lease_link(findings);
+    free_device_list(&list);
+    free_storage_file(&storage);
+}
+
 int check_router(struct output *out) {
     struct findings findings;
     memset(&findings, 0, sizeof findings);
-    struct list_view list;
-    struct storage_view storage;
-    check_device_list(&list, &findings);
-    check_storage_file(&storage, &findings);
-    check_devices(&list, &storage, &findings);
-    check_lease_link(&findings);
-    free_device_list(&list);
-    free_storage_file(&storage);
+    check_files(&findings);
     const int status = findings_matter(&findings) ? EXIT_PROBLEMS : EXIT_FOUND;
     print_findings(out, &findings);
     return status;

@@ -22,7 +22,9 @@ struct listed_mac {
 struct list_view {
     cJSON *tree;              /* null when the list failed or does not parse */
     const cJSON **records;    /* the root's children, in order */
-    long *record_offsets;     /* where each begins in the text */
+    long *record_offsets;     /* where each begins in the text... */
+    long *record_lines;       /* ...on which line (from 1)... */
+    long *record_columns;     /* ...and column */
     long record_count;
     struct listed_mac *macs;  /* sorted by MAC text, then record */
     size_t mac_count;
@@ -86,6 +88,9 @@ void free_storage_file(struct storage_view *storage);
 /* ---- what the two together do to each device --------------------------- */
 
 void check_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings);
+
+/* Everything above, into `findings` (zeroed by the caller). */
+void check_files(struct findings *findings);
 
 /* The command: exit status 6 when an error or a warning is found. */
 int check_router(struct output *out);

@@ -28,10 +28,15 @@ static const char *type_name(const cJSON *item) {
     }
 }
 
+/* cJSON's tolower, in the C locale selvarctl runs in, without a call. */
+static int small_letter(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
+
+/* Whether two member names are one to cJSON_GetObjectItem: equal whatever
+ * the case of their letters. */
 static int same_name(const char *name, const char *wanted) {
     if (name == NULL) return 0;
     for (; *wanted != '\0'; ++name, ++wanted) {
-        if (tolower((unsigned char)*name) != tolower((unsigned char)*wanted)) return 0;
+        if (small_letter(*name) != small_letter(*wanted)) return 0;
     }
     return *name == '\0';
 }
@@ -51,7 +56,7 @@ static const char *skip_blanks(const char *at) {
 
 static const char *past_string(const char *quote) {
     const char *at = quote + 1;
-    while (*at != '\0' && *at != '"') at += at[0] == '\\' && at[1] != '\0' ? 2 : 1;
+    for (at += strcspn(at, "\"\\"); *at == '\\'; at += strcspn(at, "\"\\")) at += at[1] != '\0' ? 2 : 1;
     return *at == '"' ? at + 1 : at;
 }
 
@@ -99,12 +104,28 @@ static void locate(const char *text, long offset, long *line, long *column) {
     *column = offset - line_start + 1;
 }
 
+/* The line and column of each record, in one pass over the text. */
+static void locate_records(struct list_view *list) {
+    long line = 1, line_start = 0, at = 0;
+    for (long record = 0; record < list->record_count; ++record) {
+        const long offset = list->record_offsets[record];
+        for (const char *end; (end = memchr(list->text + at, '\n', (size_t)(offset - at))) != NULL;) {
+            ++line;
+            at = line_start = end - list->text + 1;
+        }
+        at = offset;
+        list->record_lines[record] = line;
+        list->record_columns[record] = offset - line_start + 1;
+    }
+}
+
 struct place record_place(const struct list_view *list, long record) {
     struct place where = PLACE_NOWHERE;
     where.record = record;
     if (list->record_offsets != NULL) {
         where.offset = list->record_offsets[record];
-        locate(list->text, where.offset, &where.line, &where.column);
+        where.line = list->record_lines[record];
+        where.column = list->record_columns[record];
     }
     const cJSON *did = text_member(list->records[record], "did");
     if (did != NULL) where.did = did->valuestring;
@@ -178,11 +199,18 @@ static int index_records(struct list_view *list, struct findings *findings) {
     for (const cJSON *record = root->child; record != NULL; record = record->next) ++count;
     list->records = calloc((size_t)count + 1, sizeof *list->records);
     list->record_offsets = calloc((size_t)count + 1, sizeof *list->record_offsets);
-    if (list->records == NULL || list->record_offsets == NULL) return 0;
+    list->record_lines = calloc((size_t)count + 1, sizeof *list->record_lines);
+    list->record_columns = calloc((size_t)count + 1, sizeof *list->record_columns);
+    if (list->records == NULL || list->record_offsets == NULL || list->record_lines == NULL ||
+        list->record_columns == NULL) {
+        findings->out_of_memory = 1;
+        return 0;
+    }
     count = 0;
     for (const cJSON *record = root->child; record != NULL; record = record->next) list->records[count++] = record;
     list->record_count = count;
     find_record_offsets(list->text, list->record_offsets, count);
+    locate_records(list);
     return 1;
 }
 
@@ -373,6 +401,8 @@ void free_device_list(struct list_view *list) {
     cJSON_Delete(list->tree);
     free(list->records);
     free(list->record_offsets);
+    free(list->record_lines);
+    free(list->record_columns);
     free(list->macs);
     free(list->text);
     memset(list, 0, sizeof *list);

@@ -114,7 +114,9 @@ static int add_stored_id(struct reading *r, const char *mac, const char *id) {
 static void read_id_piece(struct reading *r, const char *piece) {
     if (strstr(piece, "macs") == NULL || !path_id(piece, r->piece_id)) return;
     int lower;
-    for (const char *at = piece; at[0] != '\0' && strlen(at) >= 17; ++at) {
+    const size_t length = strlen(piece);
+    for (size_t i = 0; i + 17 <= length; ++i) {
+        const char *at = piece + i;
         if (!mac_at(at, &lower) || !lower) continue;
         if (!add_stored_id(r, at, r->piece_id)) r->findings->out_of_memory = 1;
         for (int i = 0; i < r->line_mac_count; ++i) {
@@ -203,7 +205,10 @@ static void begin_line(struct reading *r, const char *segment) {
     r->line_device[0] = '\0';
     if (devices != NULL) {
         const char *id = devices + sizeof devices_prefix - 1;
-        snprintf(r->line_device, sizeof r->line_device, "%.*s", (int)strcspn(id, "/"), id);
+        size_t length = strcspn(id, "/");
+        if (length > ATTRIBUTE_PIECE) length = ATTRIBUTE_PIECE;
+        memcpy(r->line_device, id, length);
+        r->line_device[length] = '\0';
     }
     const char *bar = strchr(segment, '|');
     r->line_bar = bar != NULL ? bar - segment : -1;
@@ -213,7 +218,9 @@ static void begin_line(struct reading *r, const char *segment) {
         r->line_value_length[i] = -1;
     }
     int lower;
-    for (const char *at = segment; r->line_is_id_line && strlen(at) >= 17; ++at) {
+    const size_t length = strlen(segment);
+    for (size_t i = 0; r->line_is_id_line && i + 17 <= length; ++i) {
+        const char *at = segment + i;
         if (!mac_at(at, &lower)) continue;
         if (lower && r->line_mac_count < LINE_MACS) {
             memcpy(r->line_macs[r->line_mac_count], at, 17);
@@ -300,7 +307,7 @@ static void read_segment(struct reading *r, char *segment, size_t length) {
 static size_t read_bytes(FILE *file, char *buffer, size_t size) {
     size_t length = 0;
     int c;
-    while (length < size && (c = getc(file)) != EOF) {
+    while (length < size && (c = getc_unlocked(file)) != EOF) {
         buffer[length++] = (char)c;
         if (c == '\n') break;
     }

@@ -139,7 +139,7 @@ static cJSON *json_summary(const struct findings *findings) {
     return summary;
 }
 
-static void free_findings(struct findings *findings) {
+void free_findings(struct findings *findings) {
     for (size_t i = 0; i < findings->count; ++i) {
         struct finding *finding = &findings->items[i];
         free(finding->message);

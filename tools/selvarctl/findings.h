@@ -53,6 +53,9 @@ void add_finding(struct findings *findings, enum severity severity, const char *
  * the answer), and frees them. */
 void print_findings(struct output *out, struct findings *findings);
 
+/* Frees the findings, printed or not. */
+void free_findings(struct findings *findings);
+
 /* Whether any error or warning was found. */
 int findings_matter(const struct findings *findings);
 
