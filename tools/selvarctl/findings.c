@@ -20,7 +20,46 @@ char *text_printf(const char *format, ...) {
     return text;
 }
 
-static char *copy_of(const char *text) { return text != NULL ? text_printf("%s", text) : NULL; }
+/* The length of the well-formed UTF-8 sequence at `at`, or 0: the ranges
+ * of its second byte by its first (RFC 3629), the others 80..BF. */
+static int utf8_length(const unsigned char *at) {
+    static const struct {
+        unsigned char first_low, first_high, second_low, second_high, length;
+    } forms[] = {{0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3}, {0xE1, 0xEC, 0x80, 0xBF, 3},
+                 {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
+                 {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4}};
+    for (size_t i = 0; i < sizeof forms / sizeof forms[0]; ++i) {
+        if (at[0] < forms[i].first_low || at[0] > forms[i].first_high) continue;
+        if (at[1] < forms[i].second_low || at[1] > forms[i].second_high) return 0;
+        for (int k = 2; k < forms[i].length; ++k) {
+            if (at[k] < 0x80 || at[k] > 0xBF) return 0;
+        }
+        return forms[i].length;
+    }
+    return 0;
+}
+
+/* Another vendor's text as a finding shows it: control bytes and bytes
+ * that are no UTF-8 as \xHH, so that a terminal shows them and a JSON
+ * reader takes the document. Null stays null. */
+static char *visible_copy(const char *text) {
+    if (text == NULL) return NULL;
+    char *copy = malloc(strlen(text) * 4 + 1);
+    if (copy == NULL) return NULL;
+    char *to = copy;
+    for (const unsigned char *at = (const unsigned char *)text; *at != '\0';) {
+        const int length = *at >= 0x80 ? utf8_length(at) : *at < 0x20 || *at == 0x7F ? 0 : 1;
+        if (length == 0) {
+            to += sprintf(to, "\\x%02x", *at++);
+            continue;
+        }
+        memcpy(to, at, (size_t)length);
+        to += length;
+        at += length;
+    }
+    *to = '\0';
+    return copy;
+}
 
 void add_finding(struct findings *findings, enum severity severity, const char *source, struct place where,
                  const char *rule, char *message, char *consequence) {
@@ -36,10 +75,14 @@ void add_finding(struct findings *findings, enum severity severity, const char *
         findings->items = items;
         findings->capacity = capacity;
     }
-    where.did = copy_of(where.did);
-    where.path = copy_of(where.path);
-    if (message == NULL || consequence == NULL) findings->out_of_memory = 1;
-    findings->items[findings->count++] = (struct finding){severity, source, where, rule, message, consequence};
+    where.did = visible_copy(where.did);
+    where.path = visible_copy(where.path);
+    char *shown_message = visible_copy(message), *shown_consequence = visible_copy(consequence);
+    free(message);
+    free(consequence);
+    if (shown_message == NULL || shown_consequence == NULL) findings->out_of_memory = 1;
+    findings->items[findings->count++] =
+        (struct finding){severity, source, where, rule, shown_message, shown_consequence};
     findings->by_severity[severity] += 1;
 }
 
@@ -65,8 +108,7 @@ static void print_place(const struct place *where) {
         separator = ", ";
     }
     if (where->did != NULL) {
-        printf("%sdid ", separator);
-        print_quoted(where->did);
+        printf("%sdid \"%s\"", separator, where->did); /* already visible */
     }
     if (where->record >= 0) putchar(')');
 }
