@@ -121,7 +121,8 @@ static int copy_router_files(int dir_fd, const char *dir, const char *into) {
     for (const char *const *name = router_files; *name != NULL && status == 0; ++name)
         status = copy_router_file(dir_fd, dir, *name, into);
     char log[PATH_MAX];
-    snprintf(log, sizeof log, "%s/opt/vorlex/log/received.log", into);
+    if (snprintf(log, sizeof log, "%s/opt/vorlex/log/received.log", into) >= (int)sizeof log)
+        return root_error(dir, "path too long", into);
     make_parents(log);
     return status;
 }
@@ -149,8 +150,9 @@ static int map_into_private_copy(int dir_fd, const char *dir, int error) {
                           strerror(error));
     const char *tmp = getenv("TMPDIR");
     char copy[PATH_MAX];
-    snprintf(copy, sizeof copy, "%s/selvarctl-root.XXXXXX", tmp != NULL && tmp[0] == '/' ? tmp : "/tmp");
-    if (mkdtemp(copy) == NULL) return root_error(dir, "cannot make a private copy", strerror(errno));
+    if (snprintf(copy, sizeof copy, "%s/selvarctl-root.XXXXXX", tmp != NULL && tmp[0] == '/' ? tmp : "/tmp") >=
+            (int)sizeof copy ||
+        mkdtemp(copy) == NULL) return root_error(dir, "cannot make a private copy", strerror(errno));
     snprintf(private_copy, sizeof private_copy, "%s", copy);
     atexit(remove_private_copy);
     const int status = copy_router_files(dir_fd, dir, copy);
