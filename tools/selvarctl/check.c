@@ -28,17 +28,30 @@ struct device {
     const char *mac;              /* the MAC looked up */
     const char *id;               /* the id the lookups use; null for none */
     const struct stored_id *stored; /* the storage file's id for the MAC */
+    /* The record's members the lookups read, as cJSON_GetObjectItem finds
+     * them (the first, whatever its letters' case), and what the storage
+     * readers answer under `id`: each found once. */
+    const cJSON *did;
+    const cJSON *member[ATTRIBUTE_COUNT];
+    const struct stored_device *answer[ATTRIBUTE_COUNT];
 };
 
-static const cJSON *text_member(const cJSON *record, const char *name) {
-    const cJSON *member = record != NULL ? cJSON_GetObjectItem(record, name) : NULL;
-    return cJSON_IsString(member) && member->valuestring != NULL ? member : NULL;
+static int is_text(const cJSON *item) { return cJSON_IsString(item) && item->valuestring != NULL; }
+
+/* One pass over the record's members for those the lookups read. */
+static void find_members(struct device *device) {
+    for (const cJSON *member = device->record != NULL ? device->record->child : NULL; member != NULL;
+         member = member->next) {
+        if (device->did == NULL && same_member_name(member->string, "did")) device->did = member;
+        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+            if (device->member[i] == NULL && same_member_name(member->string, attributes[i].list_member))
+                device->member[i] = member;
+        }
+    }
 }
 
 /* Whether the list answers attribute `i` for the device itself. */
-static int list_answers(const struct device *device, int i) {
-    return text_member(device->record, attributes[i].list_member) != NULL;
-}
+static int list_answers(const struct device *device, int i) { return is_text(device->member[i]); }
 
 static const char *type_name(const cJSON *item) {
     if (cJSON_IsNumber(item)) return "a number";
@@ -60,10 +73,10 @@ static const struct stored_device *storage_answer(const struct storage_view *sto
 }
 
 static void check_id(const struct device *device, struct findings *findings) {
-    const cJSON *did = device->record != NULL ? cJSON_GetObjectItem(device->record, "did") : NULL;
+    const cJSON *did = device->did;
     const struct stored_id *stored = device->stored;
     const char *source = device->source;
-    if (device->record != NULL && (did == NULL || text_member(device->record, "did") == NULL)) {
+    if (device->record != NULL && !is_text(did)) {
         char *message = did == NULL ? text_printf("the record has no \"did\"")
                                     : text_printf("\"%s\" is %s, not text", did->string, type_name(did));
         if (stored != NULL)
@@ -120,8 +133,8 @@ static int has_unread_twin(const cJSON *record, int i, char *twin, size_t size) 
 
 static void check_attribute(const struct device *device, const struct storage_view *storage, int i,
                             struct findings *findings) {
-    const cJSON *member = cJSON_GetObjectItem(device->record, attributes[i].list_member);
-    const struct stored_device *answer = storage_answer(storage, device->id, i);
+    const cJSON *member = device->member[i];
+    const struct stored_device *answer = device->answer[i];
     const char *source = device->source;
     char twin[32];
     if (member == NULL) {
@@ -184,7 +197,7 @@ static void check_id_in_storage(const struct device *device, const struct storag
     /* One finding for each other id answering, its attributes listed. */
     const struct stored_device *others[ATTRIBUTE_COUNT];
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-        const struct stored_device *answer = list_answers(device, i) ? NULL : storage_answer(storage, device->id, i);
+        const struct stored_device *answer = list_answers(device, i) ? NULL : device->answer[i];
         others[i] = answer != NULL && strcmp(answer->id, device->id) != 0 ? answer : NULL;
     }
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
@@ -204,7 +217,8 @@ static void check_id_in_storage(const struct device *device, const struct storag
     }
 }
 
-static void check_device(const struct device *device, const struct storage_view *storage, struct findings *findings) {
+static void check_device(struct device *device, const struct storage_view *storage, struct findings *findings) {
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) device->answer[i] = storage_answer(storage, device->id, i);
     check_id(device, findings);
     if (device->record != NULL) {
         for (int i = 0; i < ATTRIBUTE_COUNT; ++i) check_attribute(device, storage, i, findings);
@@ -239,10 +253,10 @@ static void check_listed_devices(const struct list_view *list, const struct stor
         const char *mac = answers_for[r];
         if (mac == NULL) continue; /* never answers */
         char small[18];
-        struct device device = {record, record_place(list, r), "device list", mac, NULL, NULL};
+        struct device device = {record, record_place(list, r), "device list", mac, NULL, NULL, NULL, {NULL}, {NULL}};
+        find_members(&device);
         if (small_letters_of(mac, small)) device.stored = stored_id_of(storage, small);
-        const cJSON *did = text_member(record, "did");
-        device.id = did != NULL ? did->valuestring : device.stored != NULL ? device.stored->id : NULL;
+        device.id = is_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
         check_device(&device, storage, findings);
     }
     free(answers_for);
@@ -271,7 +285,8 @@ static void check_stored_devices(const struct list_view *list, const struct stor
         if (i > 0 && strcmp(answering[i - 1]->id, answering[i]->id) == 0) continue;
         struct place where = PLACE_NOWHERE;
         where.line = answering[i]->line;
-        struct device device = {NULL, where, "storage file", answering[i]->mac, answering[i]->id, answering[i]};
+        struct device device = {NULL, where, "storage file", answering[i]->mac, answering[i]->id, answering[i],
+                                NULL, {NULL}, {NULL}};
         check_device(&device, storage, findings);
     }
     free(answering);

@@ -35,6 +35,10 @@ struct list_view {
  * records, "macs", MAC text, members written twice, shadowed records. */
 void check_device_list(struct list_view *list, struct findings *findings);
 
+/* Whether two member names are one to cJSON_GetObjectItem: equal whatever
+ * the case of their letters. */
+int same_member_name(const char *name, const char *wanted);
+
 /* The record the lookups answer with for `mac` (compared exactly), or -1. */
 long list_winner(const struct list_view *list, const char *mac);
 

@@ -31,9 +31,7 @@ static const char *type_name(const cJSON *item) {
 /* cJSON's tolower, in the C locale selvarctl runs in, without a call. */
 static int small_letter(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
 
-/* Whether two member names are one to cJSON_GetObjectItem: equal whatever
- * the case of their letters. */
-static int same_name(const char *name, const char *wanted) {
+int same_member_name(const char *name, const char *wanted) {
     if (name == NULL) return 0;
     for (; *wanted != '\0'; ++name, ++wanted) {
         if (small_letter(*name) != small_letter(*wanted)) return 0;
@@ -222,7 +220,7 @@ static int is_read_member(const char *name) {
 #define READ_MEMBER(attribute, list_member, storage_key) , list_member
                                        SELVAR_ATTRIBUTES(READ_MEMBER)};
     for (size_t i = 0; i < sizeof read / sizeof read[0]; ++i) {
-        if (same_name(name, read[i])) return 1;
+        if (same_member_name(name, read[i])) return 1;
     }
     return 0;
 }
@@ -234,10 +232,10 @@ static void check_repeated_members(const cJSON *object, struct place where, cons
     for (const cJSON *member = object->child; member != NULL; member = member->next) {
         if (!is_read(member->string)) continue;
         const cJSON *earlier = object->child;
-        while (earlier != member && !same_name(earlier->string, member->string)) earlier = earlier->next;
+        while (earlier != member && !same_member_name(earlier->string, member->string)) earlier = earlier->next;
         if (earlier != member) continue; /* reported at its first */
         for (const cJSON *later = member->next; later != NULL; later = later->next) {
-            if (!same_name(later->string, member->string)) continue;
+            if (!same_member_name(later->string, member->string)) continue;
             const int differs = !cJSON_Compare(member, later, 1);
             add_finding(findings, differs ? SEVERITY_WARNING : SEVERITY_NOTE, source, where, "member-twice",
                         text_printf("%s\"%s\" is written again as \"%s\"%s", within, member->string, later->string,
@@ -247,7 +245,7 @@ static void check_repeated_members(const cJSON *object, struct place where, cons
     }
 }
 
-static int is_mac_member(const char *name) { return same_name(name, "mac"); }
+static int is_mac_member(const char *name) { return same_member_name(name, "mac"); }
 
 static int is_written_as_library_writes(const char *mac) {
     for (int i = 0; i < 17; ++i) {
@@ -288,7 +286,7 @@ static int add_listed_mac(struct list_view *list, size_t *capacity, const char *
 /* The first "macs" member, as the lookups find it. */
 static const cJSON *macs_of(const cJSON *record) {
     for (const cJSON *member = record->child; member != NULL; member = member->next) {
-        if (same_name(member->string, "macs")) return member;
+        if (same_member_name(member->string, "macs")) return member;
     }
     return NULL;
 }
@@ -312,7 +310,7 @@ static void check_macs(struct list_view *list, long index, const cJSON *macs, st
     for (const cJSON *element = macs->child; element != NULL; element = element->next, ++element_index) {
         const cJSON *mac = NULL;
         for (const cJSON *member = element->child; member != NULL && mac == NULL; member = member->next) {
-            if (same_name(member->string, "mac")) mac = member;
+            if (same_member_name(member->string, "mac")) mac = member;
         }
         if (!cJSON_IsString(mac) || mac->valuestring == NULL) {
             add_finding(findings, SEVERITY_WARNING, source, where, "mac-element",

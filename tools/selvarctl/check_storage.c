@@ -149,18 +149,35 @@ static struct stored_device *device_named(struct reading *r, const char *id, siz
     return device;
 }
 
+/* The storage keys `text` holds, as bits: each key ends in its "=", so
+ * each is found ending at one of the text's "=" (one pass, not five). */
+static unsigned keys_in(const char *text) {
+    unsigned keys = 0;
+    for (const char *equals = strchr(text, '='); equals != NULL; equals = strchr(equals + 1, '=')) {
+        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+            const char *key = attributes[i].storage_key;
+            const size_t length = strlen(key);
+            if ((size_t)(equals - text) + 1 >= length && memcmp(equals + 1 - length, key, length) == 0)
+                keys |= 1u << i;
+        }
+    }
+    return keys;
+}
+
 /* A piece of the attribute readers: for each "/devices/<id>" in it and each
  * storage key, where that id's lines first give the attribute. */
 static void read_attribute_piece(struct reading *r, const char *piece, long offset_in_line) {
     const char *bar = strchr(piece, '|');
-    if (bar == NULL) return;
+    if (bar == NULL || strstr(piece, devices_prefix) == NULL) return;
+    const unsigned keys = keys_in(piece);
+    if (keys == 0) return;
     for (const char *at = strstr(piece, devices_prefix); at != NULL; at = strstr(at + 1, devices_prefix)) {
         const char *id = at + sizeof devices_prefix - 1;
         const size_t length = strcspn(id, "/");
         if (length == 0) continue;
         struct stored_device *device = NULL;
         for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-            if (strstr(piece, attributes[i].storage_key) == NULL) continue;
+            if (!(keys & (1u << i))) continue;
             if (device == NULL && (device = device_named(r, id, length)) == NULL) {
                 r->findings->out_of_memory = 1;
                 return;
@@ -213,8 +230,10 @@ static void begin_line(struct reading *r, const char *segment) {
     const char *bar = strchr(segment, '|');
     r->line_bar = bar != NULL ? bar - segment : -1;
     r->line_is_attribute_line = r->line_device[0] != '\0' && bar != NULL;
+    /* Only a line longer than a piece can be read otherwise than it says. */
+    const unsigned keys = r->line_is_attribute_line && strlen(segment) > ATTRIBUTE_PIECE ? keys_in(segment) : 0;
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-        r->line_has_key[i] = r->line_is_attribute_line && strstr(segment, attributes[i].storage_key) != NULL;
+        r->line_has_key[i] = (keys & (1u << i)) != 0;
         r->line_value_length[i] = -1;
     }
     int lower;
@@ -254,7 +273,7 @@ static void end_line(struct reading *r) {
                         r->line_mac_id[i][0] == '\0'
                             ? text_printf("its MAC %s and its path fall in different pieces: it gives %s no id",
                                           r->line_macs[i], r->line_macs[i])
-                            : text_printf("it gives %s the id \"%s\" from a later piece, not \"%s\"",
+                            : text_printf("it gives %s the id \"%s\" of one of its pieces, not \"%s\"",
                                           r->line_macs[i], r->line_mac_id[i], r->line_path_id));
         }
     }
