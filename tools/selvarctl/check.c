@@ -61,8 +61,8 @@ static const char *type_name(const cJSON *item) {
     return cJSON_IsObject(item) ? "an object" : "a value";
 }
 
-/* "line 7" of the storage file's answer for attribute `i` under the id, or
- * null when it has none. */
+/* Where the storage readers find attribute `i` for the id, held to 255
+ * characters as they hold it; null for nowhere. */
 static const struct stored_device *storage_answer(const struct storage_view *storage, const char *id, int i) {
     if (id == NULL || id[0] == '\0') return NULL;
     char held[SELVAR_STORED_ID_SIZE];
@@ -72,25 +72,31 @@ static const struct stored_device *storage_answer(const struct storage_view *sto
     return stored_answer(storage, held, i);
 }
 
-static void check_id(const struct device *device, struct findings *findings) {
+/* A record without a "did" text: the id lookup asks the storage file. */
+static void check_missing_did(const struct device *device, struct findings *findings) {
     const cJSON *did = device->did;
     const struct stored_id *stored = device->stored;
+    const char *rule = did == NULL ? "record-without-did" : "not-text";
+    char *message = did == NULL ? text_printf("the record has no \"did\"")
+                                : text_printf("\"%s\" is %s, not text", did->string, type_name(did));
+    if (stored != NULL)
+        add_finding(findings, did == NULL ? SEVERITY_NOTE : SEVERITY_WARNING, device->source, device->where, rule,
+                    message,
+                    text_printf("the id lookup takes it as absent: the id comes from the storage file, \"%s\" "
+                                "(line %ld)",
+                                stored->id, stored->line));
+    else
+        add_finding(findings, SEVERITY_WARNING, device->source, device->where, rule, message,
+                    text_printf("the storage file gives %s no id either: the device-info report sends an empty "
+                                "\"device_id\", and no attribute is read from the storage file",
+                                device->mac));
+}
+
+static void check_id(const struct device *device, struct findings *findings) {
+    const struct stored_id *stored = device->stored;
     const char *source = device->source;
-    if (device->record != NULL && !is_text(did)) {
-        char *message = did == NULL ? text_printf("the record has no \"did\"")
-                                    : text_printf("\"%s\" is %s, not text", did->string, type_name(did));
-        if (stored != NULL)
-            add_finding(findings, did == NULL ? SEVERITY_NOTE : SEVERITY_WARNING, source, device->where,
-                        did == NULL ? "record-without-did" : "not-text", message,
-                        text_printf("the id lookup takes it as absent: the id comes from the storage file, "
-                                    "\"%s\" (line %ld)",
-                                    stored->id, stored->line));
-        else
-            add_finding(findings, SEVERITY_WARNING, source, device->where, did == NULL ? "record-without-did" : "not-text",
-                        message,
-                        text_printf("the storage file gives %s no id either: the device-info report sends an empty "
-                                    "\"device_id\", and no attribute is read from the storage file",
-                                    device->mac));
+    if (device->record != NULL && !is_text(device->did)) {
+        check_missing_did(device, findings);
         return;
     }
     if (device->id != NULL && device->id[0] == '\0') {

@@ -196,6 +196,8 @@ static void read_attribute_piece(struct reading *r, const char *piece, long offs
     }
 }
 
+/* ---- one line's length and MAC text ------------------------------------- */
+
 /* The MAC text at `mac` in small letters. */
 static void to_small_letters(const char *mac, char small[18]) {
     for (int i = 0; i < 17; ++i) small[i] = (char)(mac[i] >= 'A' && mac[i] <= 'F' ? mac[i] - 'A' + 'a' : mac[i]);
@@ -209,36 +211,12 @@ static int holds_in_small_letters(const char *text, const char *mac) {
     return strstr(text, small) != NULL;
 }
 
-/* ---- one line's length ---------------------------------------------------- */
-
-static void begin_line(struct reading *r, const char *segment) {
-    r->line_length = 0;
-    r->line_mac_count = 0;
-    r->capitals_reported = 0;
-    r->line_is_id_line = segment[0] == '/' && strstr(segment, "macs") != NULL;
-    r->line_path_id[0] = '\0';
-    if (r->line_is_id_line) sscanf(segment, "/%*[^/]/%511[^/]", r->line_path_id);
-    const char *devices = strstr(segment, devices_prefix);
-    r->line_device[0] = '\0';
-    if (devices != NULL) {
-        const char *id = devices + sizeof devices_prefix - 1;
-        size_t length = strcspn(id, "/");
-        if (length > ATTRIBUTE_PIECE) length = ATTRIBUTE_PIECE;
-        memcpy(r->line_device, id, length);
-        r->line_device[length] = '\0';
-    }
-    const char *bar = strchr(segment, '|');
-    r->line_bar = bar != NULL ? bar - segment : -1;
-    r->line_is_attribute_line = r->line_device[0] != '\0' && bar != NULL;
-    /* Only a line longer than a piece can be read otherwise than it says. */
-    const unsigned keys = r->line_is_attribute_line && strlen(segment) > ATTRIBUTE_PIECE ? keys_in(segment) : 0;
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-        r->line_has_key[i] = (keys & (1u << i)) != 0;
-        r->line_value_length[i] = -1;
-    }
+/* The MAC texts of an id line: the small-letter ones kept, to check what
+ * its pieces give them; the first in capitals reported. */
+static void read_line_macs(struct reading *r, const char *segment) {
     int lower;
     const size_t length = strlen(segment);
-    for (size_t i = 0; r->line_is_id_line && i + 17 <= length; ++i) {
+    for (size_t i = 0; i + 17 <= length; ++i) {
         const char *at = segment + i;
         if (!mac_at(at, &lower)) continue;
         if (lower && r->line_mac_count < LINE_MACS) {
@@ -259,46 +237,83 @@ static void begin_line(struct reading *r, const char *segment) {
     }
 }
 
+/* What the line says, from its first segment: the id line's path id and
+ * MACs; the attribute line's device, first "|" and, for a line longer than
+ * a piece (only such a line can be read otherwise than it says), keys. */
+static void begin_line(struct reading *r, const char *segment) {
+    r->line_length = 0;
+    r->line_mac_count = 0;
+    r->capitals_reported = 0;
+    r->line_is_id_line = segment[0] == '/' && strstr(segment, "macs") != NULL;
+    r->line_path_id[0] = '\0';
+    if (r->line_is_id_line) {
+        path_id(segment, r->line_path_id);
+        read_line_macs(r, segment);
+    }
+    const char *devices = strstr(segment, devices_prefix);
+    r->line_device[0] = '\0';
+    if (devices != NULL) {
+        const char *id = devices + sizeof devices_prefix - 1;
+        size_t length = strcspn(id, "/");
+        if (length > ATTRIBUTE_PIECE) length = ATTRIBUTE_PIECE;
+        memcpy(r->line_device, id, length);
+        r->line_device[length] = '\0';
+    }
+    const char *bar = strchr(segment, '|');
+    r->line_bar = bar != NULL ? bar - segment : -1;
+    r->line_is_attribute_line = r->line_device[0] != '\0' && bar != NULL;
+    const unsigned keys = r->line_is_attribute_line && strlen(segment) > ATTRIBUTE_PIECE ? keys_in(segment) : 0;
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+        r->line_has_key[i] = (keys & (1u << i)) != 0;
+        r->line_value_length[i] = -1;
+    }
+}
+
+/* An id line longer than the id scan's pieces: each of its MACs given
+ * another id than its path's, or none. */
+static void check_long_id_line(struct reading *r, struct place where) {
+    for (int i = 0; i < r->line_mac_count; ++i) {
+        if (strcmp(r->line_mac_id[i], r->line_path_id) == 0) continue;
+        add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+                    text_printf("the id line has %ld characters, more than the id scan's pieces of %d", r->line_length,
+                                ID_PIECE),
+                    r->line_mac_id[i][0] == '\0'
+                        ? text_printf("its MAC %s and its path fall in different pieces: it gives %s no id",
+                                      r->line_macs[i], r->line_macs[i])
+                        : text_printf("it gives %s the id \"%s\" of one of its pieces, not \"%s\"", r->line_macs[i],
+                                      r->line_mac_id[i], r->line_path_id));
+    }
+}
+
+/* An attribute line longer than the readers' pieces: each value the
+ * readers cut, take from elsewhere, or never find. */
+static void check_long_attribute_line(struct reading *r, struct place where) {
+    const long whole = r->line_length - r->line_bar - 1;
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+        if (!r->line_has_key[i] || (r->line_value_at_bar[i] && r->line_value_length[i] == whole)) continue;
+        const char *key = attributes[i].storage_key;
+        char *consequence =
+            r->line_value_length[i] < 0
+                ? text_printf("no piece holds \"/devices/%s\", \"%s\" and a \"|\" together: the line gives no value",
+                              r->line_device, key)
+            : r->line_value_at_bar[i]
+                ? text_printf("its \"%s\" value is cut to the first %ld of its %ld characters", key,
+                              r->line_value_length[i], whole)
+                : text_printf("its \"%s\" value is read from a later piece, not from the line's first \"|\"", key);
+        add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+                    text_printf("the line has %ld characters, more than the attribute readers' pieces of %d",
+                                r->line_length, ATTRIBUTE_PIECE),
+                    consequence);
+    }
+}
+
 /* A line longer than a scan's pieces: what the scan takes from it, when
  * that is not what the whole line says. */
 static void end_line(struct reading *r) {
     struct place where = PLACE_NOWHERE;
     where.line = r->line;
-    if (r->line_length > ID_PIECE && r->line_is_id_line && r->line_path_id[0] != '\0') {
-        for (int i = 0; i < r->line_mac_count; ++i) {
-            if (strcmp(r->line_mac_id[i], r->line_path_id) == 0) continue;
-            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
-                        text_printf("the id line has %ld characters, more than the id scan's pieces of %d",
-                                    r->line_length, ID_PIECE),
-                        r->line_mac_id[i][0] == '\0'
-                            ? text_printf("its MAC %s and its path fall in different pieces: it gives %s no id",
-                                          r->line_macs[i], r->line_macs[i])
-                            : text_printf("it gives %s the id \"%s\" of one of its pieces, not \"%s\"",
-                                          r->line_macs[i], r->line_mac_id[i], r->line_path_id));
-        }
-    }
-    if (r->line_length > ATTRIBUTE_PIECE && r->line_is_attribute_line) {
-        const long whole = r->line_length - r->line_bar - 1;
-        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-            if (!r->line_has_key[i] || (r->line_value_at_bar[i] && r->line_value_length[i] == whole)) continue;
-            char *consequence;
-            if (r->line_value_length[i] < 0)
-                consequence = text_printf("no piece holds \"/devices/%s\", \"%s\" and a \"|\" together: the line "
-                                          "gives no value",
-                                          r->line_device, attributes[i].storage_key);
-            else if (r->line_value_at_bar[i])
-                consequence = text_printf("its \"%s\" value is cut to the first %ld of its %ld characters",
-                                          attributes[i].storage_key, r->line_value_length[i], whole);
-            else
-                consequence = text_printf("its \"%s\" value is read from a later piece, not from the line's "
-                                          "first \"|\"",
-                                          attributes[i].storage_key);
-            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
-                        text_printf("the line has %ld characters, more than the attribute readers' pieces of %d",
-                                    r->line_length, ATTRIBUTE_PIECE),
-                        consequence);
-        }
-    }
+    if (r->line_length > ID_PIECE && r->line_is_id_line && r->line_path_id[0] != '\0') check_long_id_line(r, where);
+    if (r->line_length > ATTRIBUTE_PIECE && r->line_is_attribute_line) check_long_attribute_line(r, where);
 }
 
 /* A segment of a line: its pieces for both scans. */
