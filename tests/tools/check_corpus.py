@@ -6,7 +6,7 @@ a defined answer for each (exit status 0 or 6, one JSON document), never
 crash; where the cJSON the tools run with (loaded here when it is the
 host's) rejects the list, check must say so.
 
-    check_corpus.py LIST_CORPUS STORAGE_CORPUS SHAPES_DIR
+    check_corpus.py LIST_CORPUS STORAGE_CORPUS [SHAPES_DIR]
       (SELVARCTL_COMMAND: how to run selvarctl; SELVAR_HOST_CJSON: set
        when selvarctl runs with the host's cJSON)
 """
@@ -62,7 +62,7 @@ def check(root, list_text, storage_text):
     return done.returncode, document, done.stderr.decode(errors="replace")
 
 
-def main(list_corpus, storage_corpus, shapes):
+def main(list_corpus, storage_corpus, shapes=None):
     cjson = host_cjson()
     root = tempfile.mkdtemp(prefix="check-corpus-")
     failures, counts = [], {"inputs": 0, "with findings": 0, "rejected by cJSON": 0}
@@ -70,7 +70,8 @@ def main(list_corpus, storage_corpus, shapes):
         os.makedirs(os.path.join(root, "opt/vorlex/etc"))
         os.makedirs(os.path.join(root, "opt/vorlex/bin"))
         os.symlink("vxleases-ov", os.path.join(root, "opt/vorlex/bin/vxleases"))
-        cases = [("list " + n, t, CLEAN_STORAGE) for folder in (list_corpus, shapes) for n, t in inputs(folder)]
+        folders = [list_corpus] + ([shapes] if shapes else [])
+        cases = [("list " + n, t, CLEAN_STORAGE) for folder in folders for n, t in inputs(folder)]
         cases += [("storage " + n, CLEAN_LIST, t) for n, t in inputs(storage_corpus)]
         for name, list_text, storage_text in cases:
             status, document, stderr = check(root, list_text, storage_text)
