@@ -38,13 +38,19 @@ struct device {
 
 static int is_text(const cJSON *item) { return cJSON_IsString(item) && item->valuestring != NULL; }
 
-/* One pass over the record's members for those the lookups read. */
+/* One pass over the record's members for those the lookups read; names
+ * of another length are passed over without a compare. */
 static void find_members(struct device *device) {
+    size_t lengths[ATTRIBUTE_COUNT];
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) lengths[i] = strlen(attributes[i].list_member);
     for (const cJSON *member = device->record != NULL ? device->record->child : NULL; member != NULL;
          member = member->next) {
-        if (device->did == NULL && same_member_name(member->string, "did")) device->did = member;
+        if (member->string == NULL) continue;
+        const size_t length = strlen(member->string);
+        if (device->did == NULL && length == 3 && same_member_name(member->string, "did")) device->did = member;
         for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-            if (device->member[i] == NULL && same_member_name(member->string, attributes[i].list_member))
+            if (device->member[i] == NULL && length == lengths[i] &&
+                same_member_name(member->string, attributes[i].list_member))
                 device->member[i] = member;
         }
     }
@@ -61,15 +67,21 @@ static const char *type_name(const cJSON *item) {
     return cJSON_IsObject(item) ? "an object" : "a value";
 }
 
-/* Where the storage readers find attribute `i` for the id, held to 255
+/* Where the storage readers find each attribute for the id, held to 255
  * characters as they hold it; null for nowhere. */
-static const struct stored_device *storage_answer(const struct storage_view *storage, const char *id, int i) {
-    if (id == NULL || id[0] == '\0') return NULL;
-    char held[SELVAR_STORED_ID_SIZE];
-    const size_t length = strnlen(id, sizeof held - 1);
-    memcpy(held, id, length);
-    held[length] = '\0';
-    return stored_answer(storage, held, i);
+static void storage_answers(const struct storage_view *storage, const char *id,
+                            const struct stored_device *answers[ATTRIBUTE_COUNT]) {
+    char held[SELVAR_STORED_ID_SIZE] = "";
+    if (id != NULL) {
+        const size_t length = strnlen(id, sizeof held - 1);
+        memcpy(held, id, length);
+        held[length] = '\0';
+    }
+    if (held[0] != '\0') {
+        stored_answers(storage, held, answers);
+        return;
+    }
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) answers[i] = NULL;
 }
 
 /* A record without a "did" text: the id lookup asks the storage file. */
@@ -167,7 +179,9 @@ static void check_attribute(const struct device *device, const struct storage_vi
         const char *stored_id = device->id != NULL && device->id[0] != '\0' ? device->id
                                 : device->stored != NULL                  ? device->stored->id
                                                                            : NULL;
-        const struct stored_device *held = storage_answer(storage, stored_id, i);
+        const struct stored_device *answers[ATTRIBUTE_COUNT];
+        storage_answers(storage, stored_id, answers);
+        const struct stored_device *held = answers[i];
         add_finding(findings, held ? SEVERITY_WARNING : SEVERITY_NOTE, source, device->where, "empty-value",
                     text_printf("\"%s\" is the empty text", member->string),
                     held ? text_printf("the lookup answers it, empty, and never reads the storage file's \"%s\" "
@@ -224,7 +238,7 @@ static void check_id_in_storage(const struct device *device, const struct storag
 }
 
 static void check_device(struct device *device, const struct storage_view *storage, struct findings *findings) {
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) device->answer[i] = storage_answer(storage, device->id, i);
+    storage_answers(storage, device->id, device->answer);
     check_id(device, findings);
     if (device->record != NULL) {
         for (int i = 0; i < ATTRIBUTE_COUNT; ++i) check_attribute(device, storage, i, findings);
@@ -283,7 +297,7 @@ static void check_stored_devices(const struct list_view *list, const struct stor
     size_t count = 0;
     for (size_t i = 0; i < storage->id_count; ++i) {
         const struct stored_id *entry = &storage->ids[i];
-        if ((i == 0 || strcmp(entry[-1].mac, entry->mac) != 0) && list_winner(list, entry->mac) < 0)
+        if ((i == 0 || entry[-1].key != entry->key) && list_winner(list, entry->mac) < 0)
             answering[count++] = entry;
     }
     if (count > 0) qsort(answering, count, sizeof *answering, by_id);

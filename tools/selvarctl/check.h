@@ -52,6 +52,7 @@ void free_device_list(struct list_view *list);
 /* A piece the id scan accepts for MAC `mac`: the first one per MAC gives
  * its id. */
 struct stored_id {
+    unsigned long long key; /* the MAC as a number: sorts as its text does */
     char mac[18];
     char *id;
     long line;
@@ -83,9 +84,10 @@ void check_storage_file(struct storage_view *storage, struct findings *findings)
 /* The id the storage file gives lower-case MAC text `mac`, or null. */
 const struct stored_id *stored_id_of(const struct storage_view *storage, const char *mac);
 
-/* Where the attribute readers find attribute `attribute` for id `id`: the
- * first readable piece of any id that `id` begins; null for none. */
-const struct stored_device *stored_answer(const struct storage_view *storage, const char *id, int attribute);
+/* Where the attribute readers find each attribute for id `id`: the first
+ * readable piece of any id that `id` begins; null for none. */
+void stored_answers(const struct storage_view *storage, const char *id,
+                    const struct stored_device *answers[ATTRIBUTE_COUNT]);
 
 void free_storage_file(struct storage_view *storage);
 

@@ -227,7 +227,7 @@ static int is_read_member(const char *name) {
 
 /* A member the lookups read written more than once, in any case: the first
  * one answers. A warning when the others hold something else. */
-static void check_repeated_members(const cJSON *object, struct place where, const char *within,
+static void check_repeated_members(const cJSON *object, struct place where, long element,
                                    struct findings *findings, int (*is_read)(const char *)) {
     for (const cJSON *member = object->child; member != NULL; member = member->next) {
         if (!is_read(member->string)) continue;
@@ -237,9 +237,12 @@ static void check_repeated_members(const cJSON *object, struct place where, cons
         for (const cJSON *later = member->next; later != NULL; later = later->next) {
             if (!same_member_name(later->string, member->string)) continue;
             const int differs = !cJSON_Compare(member, later, 1);
-            add_finding(findings, differs ? SEVERITY_WARNING : SEVERITY_NOTE, source, where, "member-twice",
-                        text_printf("%s\"%s\" is written again as \"%s\"%s", within, member->string, later->string,
-                                    differs ? " with another value" : ""),
+            const char *how = differs ? " with another value" : "";
+            char *message = element < 0 ? text_printf("\"%s\" is written again as \"%s\"%s", member->string,
+                                                      later->string, how)
+                                        : text_printf("element %ld of \"macs\": \"%s\" is written again as \"%s\"%s",
+                                                      element, member->string, later->string, how);
+            add_finding(findings, differs ? SEVERITY_WARNING : SEVERITY_NOTE, source, where, "member-twice", message,
                         text_printf("the first one answers; the lookups never read \"%s\"", later->string));
         }
     }
@@ -320,9 +323,7 @@ static void check_macs(struct list_view *list, long index, const cJSON *macs, st
             continue;
         }
         if (cJSON_IsObject(element)) {
-            char within[48];
-            snprintf(within, sizeof within, "element %ld of \"macs\": ", element_index);
-            check_repeated_members(element, where, within, findings, is_mac_member);
+            check_repeated_members(element, where, element_index, findings, is_mac_member);
         }
         check_mac_form(mac->valuestring, where, findings);
         if (!add_listed_mac(list, capacity, mac->valuestring, index)) findings->out_of_memory = 1;
@@ -338,7 +339,7 @@ static void check_record(struct list_view *list, long index, struct findings *fi
                     text_printf("no lookup reads it"));
         return;
     }
-    check_repeated_members(record, where, "", findings, is_read_member);
+    check_repeated_members(record, where, -1, findings, is_read_member);
     const cJSON *macs = macs_of(record);
     if (macs == NULL) {
         add_finding(findings, SEVERITY_WARNING, source, where, "record-without-macs",

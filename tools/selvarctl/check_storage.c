@@ -7,6 +7,7 @@
 #include "check.h"
 
 #include "../../src/common/limits.h"
+#include "../../src/common/mac_text.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -64,7 +65,20 @@ static int mac_at(const char *at, int *lower) {
 
 /* The id an id line's piece gives, as the id scan reads it: "/<first>/<id>",
  * the id up to the next "/" or the piece's end. */
-static int path_id(const char *piece, char *id) { return sscanf(piece, "/%*[^/]/%511[^/]", id) == 1; }
+static int path_id(const char *piece, char *id) {
+    /* sscanf's "/%*[^/]/%511[^/]", without its cost on every id line: "/",
+     * a first element, "/", then the id, each element one character or
+     * more, the id up to 511. */
+    if (piece[0] != '/') return 0;
+    const char *second = piece + 1 + strcspn(piece + 1, "/");
+    if (second == piece + 1 || *second != '/') return 0;
+    size_t length = strcspn(second + 1, "/");
+    if (length == 0) return 0;
+    if (length > ID_PIECE) length = ID_PIECE;
+    memcpy(id, second + 1, length);
+    id[length] = '\0';
+    return 1;
+}
 
 /* ---- the reading ---------------------------------------------------------- */
 
@@ -90,6 +104,16 @@ struct reading {
     char piece_id[ID_PIECE + 1];
 };
 
+/* Small-letter MAC text as a number, its twelve digits in order: compared
+ * as numbers, such texts sort as they do compared as text. */
+static unsigned long long mac_key(const char *mac) {
+    unsigned long long key = 0;
+    for (int i = 0; i < 17; ++i) {
+        if (i % 3 != 2) key = key * 16 + (unsigned)selvar_hex_value(mac[i]);
+    }
+    return key;
+}
+
 static int add_stored_id(struct reading *r, const char *mac, const char *id) {
     struct storage_view *view = r->view;
     struct stored_id *ids = grow(view->ids, &r->id_capacity, view->id_count, sizeof *ids);
@@ -103,6 +127,7 @@ static int add_stored_id(struct reading *r, const char *mac, const char *id) {
     struct stored_id *entry = &ids[view->id_count++];
     memcpy(entry->mac, mac, 17);
     entry->mac[17] = '\0';
+    entry->key = mac_key(mac);
     entry->id = copy;
     entry->line = r->line;
     entry->piece = r->piece;
@@ -375,8 +400,8 @@ static FILE *open_storage(struct findings *findings) {
 
 static int by_mac_then_piece(const void *a, const void *b) {
     const struct stored_id *x = a, *y = b;
-    const int order = strcmp(x->mac, y->mac);
-    return order != 0 ? order : (x->piece > y->piece) - (x->piece < y->piece);
+    if (x->key != y->key) return x->key < y->key ? -1 : 1;
+    return (x->piece > y->piece) - (x->piece < y->piece);
 }
 
 static int by_id(const void *a, const void *b) {
@@ -388,7 +413,7 @@ static void check_id_conflicts(const struct storage_view *view, struct findings 
     const struct stored_id *first = view->ids;
     for (size_t i = 1; i < view->id_count; ++i) {
         const struct stored_id *entry = &view->ids[i];
-        if (strcmp(entry->mac, first->mac) != 0) {
+        if (entry->key != first->key) {
             first = entry;
             continue;
         }
@@ -440,16 +465,18 @@ void check_storage_file(struct storage_view *view, struct findings *findings) {
 }
 
 const struct stored_id *stored_id_of(const struct storage_view *view, const char *mac) {
+    const unsigned long long key = mac_key(mac);
     size_t low = 0, high = view->id_count;
     while (low < high) {
         const size_t middle = low + (high - low) / 2;
-        if (strcmp(view->ids[middle].mac, mac) < 0) low = middle + 1;
+        if (view->ids[middle].key < key) low = middle + 1;
         else high = middle;
     }
-    return low < view->id_count && strcmp(view->ids[low].mac, mac) == 0 ? &view->ids[low] : NULL;
+    return low < view->id_count && view->ids[low].key == key ? &view->ids[low] : NULL;
 }
 
-const struct stored_device *stored_answer(const struct storage_view *view, const char *id, int attribute) {
+void stored_answers(const struct storage_view *view, const char *id,
+                    const struct stored_device *answers[ATTRIBUTE_COUNT]) {
     const size_t length = strlen(id);
     size_t low = 0, high = view->device_count;
     while (low < high) {
@@ -457,15 +484,15 @@ const struct stored_device *stored_answer(const struct storage_view *view, const
         if (strcmp(view->devices[middle].id, id) < 0) low = middle + 1;
         else high = middle;
     }
+    for (int a = 0; a < ATTRIBUTE_COUNT; ++a) answers[a] = NULL;
     /* Every id that begins with `id` sorts from here on. */
-    const struct stored_device *answer = NULL;
     for (size_t i = low; i < view->device_count && strncmp(view->devices[i].id, id, length) == 0; ++i) {
         const struct stored_device *device = &view->devices[i];
-        if (device->first_piece[attribute] >= 0 &&
-            (answer == NULL || device->first_piece[attribute] < answer->first_piece[attribute]))
-            answer = device;
+        for (int a = 0; a < ATTRIBUTE_COUNT; ++a) {
+            if (device->first_piece[a] >= 0 && (answers[a] == NULL || device->first_piece[a] < answers[a]->first_piece[a]))
+                answers[a] = device;
+        }
     }
-    return answer;
 }
 
 void free_storage_file(struct storage_view *view) {
