@@ -361,22 +361,51 @@ static void read_segment(struct reading *r, char *segment, size_t length) {
     }
 }
 
-/* Up to `size` bytes, stopping after a line end; what fgets would read,
- * NUL bytes included. */
-static size_t read_bytes(FILE *file, char *buffer, size_t size) {
-    size_t length = 0;
-    int c;
-    while (length < size && (c = getc_unlocked(file)) != EOF) {
-        buffer[length++] = (char)c;
-        if (c == '\n') break;
+/* The file read in blocks and handed out a segment at a time: up to and
+ * with a line end, or SEGMENT bytes of a longer line, where fgets would cut
+ * it (NUL bytes included), NUL-terminated in place. */
+struct segments {
+    int fd;
+    char *block; /* 2 * SEGMENT bytes and a terminator */
+    size_t begin, end;
+    int at_end;
+    char *terminated; /* where the last segment's terminator is, and */
+    char covered;     /* the byte it covers */
+};
+
+static char *next_segment(struct segments *s, size_t *length) {
+    if (s->terminated != NULL) *s->terminated = s->covered;
+    s->terminated = NULL;
+    for (;;) {
+        const size_t available = s->end - s->begin;
+        const size_t window = available < SEGMENT ? available : SEGMENT;
+        char *const segment = s->block + s->begin;
+        const char *line_end = memchr(segment, '\n', window);
+        if (line_end != NULL || available >= SEGMENT || (s->at_end && available > 0)) {
+            *length = line_end != NULL ? (size_t)(line_end - segment) + 1 : window;
+            s->begin += *length;
+            s->terminated = segment + *length;
+            s->covered = *s->terminated;
+            *s->terminated = '\0';
+            return segment;
+        }
+        if (s->at_end) return NULL;
+        /* Less than a segment left: keep it, read after it. As the
+         * library's scan, a read error ends the file. */
+        memmove(s->block, segment, available);
+        s->begin = 0;
+        s->end = available;
+        ssize_t got;
+        do got = read(s->fd, s->block + s->end, 2 * SEGMENT - s->end);
+        while (got < 0 && errno == EINTR);
+        if (got <= 0) s->at_end = 1;
+        else s->end += (size_t)got;
     }
-    buffer[length] = '\0';
-    return length;
 }
 
 /* ---- the file ------------------------------------------------------------- */
 
-static FILE *open_storage(struct findings *findings) {
+static int open_storage(struct findings *findings) {
     struct place where = PLACE_NOWHERE;
     where.path = STORAGE_FILE;
     /* As the library: a regular file only, opened without blocking. */
@@ -385,17 +414,13 @@ static FILE *open_storage(struct findings *findings) {
     const char *problem = NULL;
     if (fd < 0) problem = errno == ENOENT ? "the storage file is missing" : strerror(errno);
     else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "it is not a regular file";
-    if (problem == NULL) {
-        FILE *file = fdopen(fd, "r");
-        if (file != NULL) return file;
-        problem = strerror(errno);
-    }
+    if (problem == NULL) return fd;
     if (fd >= 0) close(fd);
     add_finding(findings, SEVERITY_ERROR, source, where, "storage-unreadable",
                 fd < 0 && errno == ENOENT ? text_printf("%s", problem)
                                           : text_printf("the storage file cannot be read: %s", problem),
                 text_printf("no lookup answers from the storage file"));
-    return NULL;
+    return -1;
 }
 
 static int by_mac_then_piece(const void *a, const void *b) {
@@ -430,19 +455,20 @@ static void check_id_conflicts(const struct storage_view *view, struct findings 
 
 void check_storage_file(struct storage_view *view, struct findings *findings) {
     memset(view, 0, sizeof *view);
-    FILE *file = open_storage(findings);
-    if (file == NULL) return;
+    const int fd = open_storage(findings);
+    if (fd < 0) return;
     view->readable = 1;
     struct reading *r = calloc(1, sizeof *r);
-    char *segment = malloc(SEGMENT + 1);
-    if (r == NULL || segment == NULL) {
+    struct segments file = {fd, malloc(2 * SEGMENT + 1), 0, 0, 0, NULL, '\0'};
+    if (r == NULL || file.block == NULL) {
         findings->out_of_memory = 1;
     } else {
         r->view = view;
         r->findings = findings;
         int line_open = 0;
         size_t length;
-        while ((length = read_bytes(file, segment, SEGMENT)) > 0) {
+        char *segment;
+        while ((segment = next_segment(&file, &length)) != NULL) {
             if (!line_open) {
                 r->line += 1;
                 begin_line(r, segment);
@@ -455,9 +481,9 @@ void check_storage_file(struct storage_view *view, struct findings *findings) {
         if (line_open) end_line(r);
         view->lines = r->line;
     }
-    free(segment);
+    free(file.block);
     free(r);
-    fclose(file);
+    close(fd);
     findings->storage_lines = view->lines;
     if (view->id_count > 0) qsort(view->ids, view->id_count, sizeof *view->ids, by_mac_then_piece);
     if (view->device_count > 0) qsort(view->devices, view->device_count, sizeof *view->devices, by_id);
