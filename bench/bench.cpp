@@ -561,6 +561,23 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     return all_met;
 }
 
+// The heap the agent's current text takes, and the tree its parse builds.
+struct TextAndTree {
+    std::size_t text, tree;
+};
+TextAndTree text_and_tree() {
+    char *text = nullptr;
+    bench::start_counting();
+    vx_box_get_devices(0, &text);
+    const std::size_t text_bytes = bench::live_bytes();
+    cJSON *tree = cJSON_Parse(text);
+    const std::size_t tree_bytes = bench::live_bytes() - text_bytes;
+    bench::stop_counting();
+    cJSON_Delete(tree);
+    std::free(text);
+    return {text_bytes, tree_bytes};
+}
+
 // Peak heap of one lookup for the last device, beside the agent's text,
 // which no lookup can do without, and the tree a parse of it builds.
 constexpr double kPeakHeapTarget = 1.2;  // times the text
@@ -574,15 +591,8 @@ bool print_peak_heap(std::ostream &out) {
     for (int devices : kListSizes) {
         use_list(devices);
         const std::string mac = bench::mac_of(devices - 1);
-        char *text = nullptr;
-        bench::start_counting();
-        vx_box_get_devices(0, &text);
-        const std::size_t text_bytes = bench::live_bytes();
-        cJSON *tree = cJSON_Parse(text);
-        const std::size_t tree_bytes = bench::live_bytes() - text_bytes;
-        bench::stop_counting();
-        cJSON_Delete(tree);
-        std::free(text);
+        const TextAndTree sizes = text_and_tree();
+        const std::size_t text_bytes = sizes.text, tree_bytes = sizes.tree;
 
         char dst[64];
         bench::start_counting();
@@ -647,6 +657,29 @@ void register_all() {
 
 }  // namespace
 
+// Peak heap of selvarctl check beside the list's text and tree and the
+// storage file's size: check holds the tree and an entry per id line and
+// per device id, never the file.
+void print_check_heap(std::ostream &out) {
+    out << "\npeak heap of selvarctl check (the list's text and tree, an entry per id line and device id)\n";
+    out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12) << "text"
+        << std::setw(12) << "tree" << std::setw(14) << "file bytes" << std::setw(14) << "peak - tree" << "\n";
+    for (int devices : {1000, 10000}) {
+        use_router(devices);
+        const TextAndTree sizes = text_and_tree();
+        const std::size_t text_bytes = sizes.text, tree_bytes = sizes.tree;
+        struct stat status;
+        const long file_bytes = stat(kStorageFile, &status) == 0 ? static_cast<long>(status.st_size) : -1;
+        bench::start_counting();
+        check_once();
+        const std::size_t peak = bench::peak_bytes();
+        bench::stop_counting();
+        out << std::left << std::setw(10) << devices << std::right << std::setw(12) << peak << std::setw(12)
+            << text_bytes << std::setw(12) << tree_bytes << std::setw(14) << file_bytes << std::setw(14)
+            << static_cast<long>(peak) - static_cast<long>(text_bytes + tree_bytes) << "\n";
+    }
+}
+
 int main(int argc, char **argv) {
     // The library's diagnostic lines go to /dev/null; the tables to the
     // terminal, through a copy of standard output.
@@ -671,6 +704,7 @@ int main(int argc, char **argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool ratios_met = print_ratios(out, reporter);
     const bool met = print_peak_heap(out) && ratios_met;
+    print_check_heap(out);
     out << (met ? "\nall targets met\n" : "\nsome targets not met\n");
     benchmark::Shutdown();
     return 0;
