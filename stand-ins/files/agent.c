@@ -5,7 +5,6 @@
 #include "selvar/outside.h"
 #include "read_file.h"
 
-#include <cjson/cJSON.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>

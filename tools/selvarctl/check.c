@@ -5,9 +5,9 @@
 
 #include "../../src/common/limits.h"
 #include "commands.h"
+#include "root.h"
 #include "selvar.h"
 
-#include <ctype.h>
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char lease_link[] = "/opt/vorlex/bin/vxleases";
+static const char lease_link[] = "/" ROOT_LEASE_LINK;
 static const char devices_prefix[] = "/devices/";
 
 /* ---- each device: the id the lookups use, and what it finds ------------- */
@@ -36,8 +36,6 @@ struct device {
     const struct stored_device *answer[ATTRIBUTE_COUNT];
 };
 
-static int is_text(const cJSON *item) { return cJSON_IsString(item) && item->valuestring != NULL; }
-
 /* One pass over the record's members for those the lookups read; names
  * of another length are passed over without a compare. */
 static void find_members(struct device *device) {
@@ -57,15 +55,7 @@ static void find_members(struct device *device) {
 }
 
 /* Whether the list answers attribute `i` for the device itself. */
-static int list_answers(const struct device *device, int i) { return is_text(device->member[i]); }
-
-static const char *type_name(const cJSON *item) {
-    if (cJSON_IsNumber(item)) return "a number";
-    if (cJSON_IsBool(item)) return "a boolean";
-    if (cJSON_IsNull(item)) return "null";
-    if (cJSON_IsArray(item)) return "an array";
-    return cJSON_IsObject(item) ? "an object" : "a value";
-}
+static int list_answers(const struct device *device, int i) { return is_json_text(device->member[i]); }
 
 /* Where the storage readers find each attribute for the id, held to 255
  * characters as they hold it; null for nowhere. */
@@ -90,7 +80,7 @@ static void check_missing_did(const struct device *device, struct findings *find
     const struct stored_id *stored = device->stored;
     const char *rule = did == NULL ? "record-without-did" : "not-text";
     char *message = did == NULL ? text_printf("the record has no \"did\"")
-                                : text_printf("\"%s\" is %s, not text", did->string, type_name(did));
+                                : text_printf("\"%s\" is %s, not text", did->string, json_type_name(did));
     if (stored != NULL)
         add_finding(findings, did == NULL ? SEVERITY_NOTE : SEVERITY_WARNING, device->source, device->where, rule,
                     message,
@@ -107,7 +97,7 @@ static void check_missing_did(const struct device *device, struct findings *find
 static void check_id(const struct device *device, struct findings *findings) {
     const struct stored_id *stored = device->stored;
     const char *source = device->source;
-    if (device->record != NULL && !is_text(device->did)) {
+    if (device->record != NULL && !is_json_text(device->did)) {
         check_missing_did(device, findings);
         return;
     }
@@ -168,7 +158,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
     if (!cJSON_IsString(member) || member->valuestring == NULL) {
         char *says = storage_says(device, answer, i);
         add_finding(findings, SEVERITY_WARNING, source, device->where, "not-text",
-                    text_printf("\"%s\" is %s, not text", member->string, type_name(member)),
+                    text_printf("\"%s\" is %s, not text", member->string, json_type_name(member)),
                     text_printf("the lookup takes it as absent and answers %s", says ? says : ""));
         free(says);
         return;
@@ -250,7 +240,7 @@ static void check_device(struct device *device, const struct storage_view *stora
  * is no MAC text. */
 static int small_letters_of(const char *mac, char small[18]) {
     if (!is_mac_text(mac)) return 0;
-    for (int i = 0; i < 18; ++i) small[i] = (char)tolower((unsigned char)mac[i]);
+    mac_in_small_letters(mac, small);
     return 1;
 }
 
@@ -276,7 +266,7 @@ static void check_listed_devices(const struct list_view *list, const struct stor
         struct device device = {record, record_place(list, r), "device list", mac, NULL, NULL, NULL, {NULL}, {NULL}};
         find_members(&device);
         if (small_letters_of(mac, small)) device.stored = stored_id_of(storage, small);
-        device.id = is_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
+        device.id = is_json_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
         check_device(&device, storage, findings);
     }
     free(answers_for);

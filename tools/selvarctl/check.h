@@ -35,6 +35,11 @@ struct list_view {
  * records, "macs", MAC text, members written twice, shadowed records. */
 void check_device_list(struct list_view *list, struct findings *findings);
 
+/* "a number", "text", "an object"...: what a finding calls a value. */
+const char *json_type_name(const cJSON *item);
+/* Whether the lookups take `item` as text: a JSON string with its text. */
+int is_json_text(const cJSON *item);
+
 /* Whether two member names are one to cJSON_GetObjectItem: equal whatever
  * the case of their letters. */
 int same_member_name(const char *name, const char *wanted);

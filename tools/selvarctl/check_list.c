@@ -8,14 +8,13 @@
 #include "../../src/common/limits.h"
 #include "selvar/outside.h"
 
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 static const char source[] = "device list";
 
-static const char *type_name(const cJSON *item) {
+const char *json_type_name(const cJSON *item) {
     switch (item->type & 0xFF) {
     case cJSON_False:
     case cJSON_True: return "a boolean";
@@ -39,9 +38,11 @@ int same_member_name(const char *name, const char *wanted) {
     return *name == '\0';
 }
 
+int is_json_text(const cJSON *item) { return cJSON_IsString(item) && item->valuestring != NULL; }
+
 static const cJSON *text_member(const cJSON *object, const char *name) {
     const cJSON *member = cJSON_GetObjectItem(object, name);
-    return cJSON_IsString(member) && member->valuestring != NULL ? member : NULL;
+    return is_json_text(member) ? member : NULL;
 }
 
 /* ---- where the records are ---------------------------------------------- */
@@ -185,7 +186,7 @@ static int index_records(struct list_view *list, struct findings *findings) {
     const cJSON *root = list->tree;
     if (!cJSON_IsArray(root) && !cJSON_IsObject(root)) {
         add_finding(findings, SEVERITY_ERROR, source, (struct place)PLACE_NOWHERE, "list-root",
-                    text_printf("the list is %s, not an array of records", type_name(root)),
+                    text_printf("the list is %s, not an array of records", json_type_name(root)),
                     text_printf("it has no records: every lookup answers from the storage file"));
         return 0;
     }
@@ -250,12 +251,10 @@ static void check_repeated_members(const cJSON *object, struct place where, long
 
 static int is_mac_member(const char *name) { return same_member_name(name, "mac"); }
 
+/* Six pairs of small-letter hex digits joined by colons, nothing more. */
 static int is_written_as_library_writes(const char *mac) {
-    for (int i = 0; i < 17; ++i) {
-        const char c = mac[i];
-        if (i % 3 == 2 ? c != ':' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
-    }
-    return mac[17] == '\0';
+    int small_letters;
+    return mac_text_at(mac, &small_letters) && small_letters && mac[17] == '\0';
 }
 
 static void check_mac_form(const char *mac, struct place where, struct findings *findings) {
@@ -263,7 +262,7 @@ static void check_mac_form(const char *mac, struct place where, struct findings 
     char lower[18];
     char *consequence;
     if (is_mac_text(mac)) {
-        for (int i = 0; i < 18; ++i) lower[i] = (char)tolower((unsigned char)mac[i]);
+        mac_in_small_letters(mac, lower);
         consequence = text_printf("the list is searched for the MAC text exactly: a lookup of %s, as the library "
                                   "and the storage file write it, does not find this record",
                                   lower);
@@ -276,27 +275,25 @@ static void check_mac_form(const char *mac, struct place where, struct findings 
 }
 
 static int add_listed_mac(struct list_view *list, size_t *capacity, const char *mac, long record) {
-    if (list->mac_count == *capacity) {
-        *capacity = *capacity ? 2 * *capacity : 64;
-        struct listed_mac *macs = realloc(list->macs, *capacity * sizeof *macs);
-        if (macs == NULL) return 0;
-        list->macs = macs;
-    }
+    struct listed_mac *macs = grow_array(list->macs, capacity, list->mac_count, sizeof *macs);
+    if (macs == NULL) return 0;
+    list->macs = macs;
     list->macs[list->mac_count++] = (struct listed_mac){mac, record};
     return 1;
 }
 
 /* The first "macs" member, as the lookups find it. */
-static const cJSON *macs_of(const cJSON *record) {
-    for (const cJSON *member = record->child; member != NULL; member = member->next) {
-        if (same_member_name(member->string, "macs")) return member;
+/* The first member of that name, as the lookups find "macs" and "mac":
+ * of an object's members (an array's elements have no names). */
+static const cJSON *first_member(const cJSON *object, const char *name) {
+    for (const cJSON *member = object->child; member != NULL; member = member->next) {
+        if (same_member_name(member->string, name)) return member;
     }
     return NULL;
 }
 
-static void check_macs(struct list_view *list, long index, const cJSON *macs, struct findings *findings,
-                       size_t *capacity) {
-    const struct place where = record_place(list, index);
+static void check_macs(struct list_view *list, long index, struct place where, const cJSON *macs,
+                       struct findings *findings, size_t *capacity) {
     if (!cJSON_IsArray(macs)) {
         if (cJSON_IsObject(macs)) {
             add_finding(findings, SEVERITY_NOTE, source, where, "macs-not-array",
@@ -304,21 +301,18 @@ static void check_macs(struct list_view *list, long index, const cJSON *macs, st
                         text_printf("the lookups read the values of its members as its elements"));
         } else {
             add_finding(findings, SEVERITY_WARNING, source, where, "macs-not-array",
-                        text_printf("\"%s\" is %s, not an array", macs->string, type_name(macs)),
+                        text_printf("\"%s\" is %s, not an array", macs->string, json_type_name(macs)),
                         text_printf("the record lists no MAC: no lookup finds it"));
             return;
         }
     }
     long element_index = 0;
     for (const cJSON *element = macs->child; element != NULL; element = element->next, ++element_index) {
-        const cJSON *mac = NULL;
-        for (const cJSON *member = element->child; member != NULL && mac == NULL; member = member->next) {
-            if (same_member_name(member->string, "mac")) mac = member;
-        }
-        if (!cJSON_IsString(mac) || mac->valuestring == NULL) {
+        const cJSON *mac = first_member(element, "mac");
+        if (!is_json_text(mac)) {
             add_finding(findings, SEVERITY_WARNING, source, where, "mac-element",
                         text_printf("element %ld of \"macs\" has no \"mac\" text%s%s", element_index,
-                                    mac != NULL ? ": it is " : "", mac != NULL ? type_name(mac) : ""),
+                                    mac != NULL ? ": it is " : "", mac != NULL ? json_type_name(mac) : ""),
                         text_printf("it matches no MAC"));
             continue;
         }
@@ -335,19 +329,19 @@ static void check_record(struct list_view *list, long index, struct findings *fi
     const struct place where = record_place(list, index);
     if (!cJSON_IsObject(record)) {
         add_finding(findings, SEVERITY_NOTE, source, where, "record-not-object",
-                    text_printf("the record is %s, not an object", type_name(record)),
+                    text_printf("the record is %s, not an object", json_type_name(record)),
                     text_printf("no lookup reads it"));
         return;
     }
     check_repeated_members(record, where, -1, findings, is_read_member);
-    const cJSON *macs = macs_of(record);
+    const cJSON *macs = first_member(record, "macs");
     if (macs == NULL) {
         add_finding(findings, SEVERITY_WARNING, source, where, "record-without-macs",
                     text_printf("the record has no \"macs\""),
                     text_printf("no lookup finds it: its \"did\" and attributes are never read"));
         return;
     }
-    check_macs(list, index, macs, findings, capacity);
+    check_macs(list, index, where, macs, findings, capacity);
 }
 
 /* ---- records listing one MAC -------------------------------------------- */

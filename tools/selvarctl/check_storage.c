@@ -8,6 +8,7 @@
 
 #include "../../src/common/limits.h"
 #include "../../src/common/mac_text.h"
+#include "root.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,7 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#define STORAGE_FILE "/opt/vorlex/etc/storage.data"
+#define STORAGE_FILE "/" ROOT_STORAGE_FILE
 #define ID_PIECE SELVAR_ID_PIECE_LIMIT
 #define ATTRIBUTE_PIECE SELVAR_ATTRIBUTE_PIECE_LIMIT
 /* 511 and 254 share no factor: a segment this long ends where pieces of
@@ -29,14 +30,6 @@
 static const char source[] = "storage file";
 static const char devices_prefix[] = "/devices/";
 
-static void *grow(void *items, size_t *capacity, size_t count, size_t size) {
-    if (count < *capacity) return items;
-    const size_t more = *capacity ? 2 * *capacity : 64;
-    void *grown = realloc(items, more * size);
-    if (grown != NULL) *capacity = more;
-    return grown;
-}
-
 static char *copy_text(const char *text, size_t length) {
     char *copy = malloc(length + 1);
     if (copy != NULL) {
@@ -44,23 +37,6 @@ static char *copy_text(const char *text, size_t length) {
         copy[length] = '\0';
     }
     return copy;
-}
-
-/* Whether the 17 bytes at `at` are MAC text; `lower` whether its letters
- * are all small. */
-static int mac_at(const char *at, int *lower) {
-    *lower = 1;
-    for (int i = 0; i < 17; ++i) {
-        const char c = at[i];
-        if (i % 3 == 2) {
-            if (c != ':') return 0;
-        } else if (c >= 'A' && c <= 'F') {
-            *lower = 0;
-        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return 0;
-        }
-    }
-    return 1;
 }
 
 /* The id an id line's piece gives, as the id scan reads it: "/<first>/<id>",
@@ -116,14 +92,10 @@ static unsigned long long mac_key(const char *mac) {
 
 static int add_stored_id(struct reading *r, const char *mac, const char *id) {
     struct storage_view *view = r->view;
-    struct stored_id *ids = grow(view->ids, &r->id_capacity, view->id_count, sizeof *ids);
-    char *copy = copy_text(id, strlen(id));
-    if (ids == NULL || copy == NULL) {
-        free(copy);
-        if (ids != NULL) view->ids = ids;
-        return 0;
-    }
-    view->ids = ids;
+    struct stored_id *ids = grow_array(view->ids, &r->id_capacity, view->id_count, sizeof *ids);
+    char *copy = ids != NULL ? copy_text(id, strlen(id)) : NULL;
+    if (ids != NULL) view->ids = ids;
+    if (copy == NULL) return 0;
     struct stored_id *entry = &ids[view->id_count++];
     memcpy(entry->mac, mac, 17);
     entry->mac[17] = '\0';
@@ -142,7 +114,7 @@ static void read_id_piece(struct reading *r, const char *piece) {
     const size_t length = strlen(piece);
     for (size_t i = 0; i + 17 <= length; ++i) {
         const char *at = piece + i;
-        if (!mac_at(at, &lower) || !lower) continue;
+        if (!mac_text_at(at, &lower) || !lower) continue;
         if (!add_stored_id(r, at, r->piece_id)) r->findings->out_of_memory = 1;
         for (int i = 0; i < r->line_mac_count; ++i) {
             if (memcmp(r->line_macs[i], at, 17) == 0 && r->line_mac_id[i][0] == '\0')
@@ -160,14 +132,10 @@ static struct stored_device *device_named(struct reading *r, const char *id, siz
         struct stored_device *device = &view->devices[i - 1];
         if (strncmp(device->id, id, length) == 0 && device->id[length] == '\0') return device;
     }
-    struct stored_device *devices = grow(view->devices, &r->device_capacity, view->device_count, sizeof *devices);
-    char *copy = copy_text(id, length);
-    if (devices == NULL || copy == NULL) {
-        free(copy);
-        if (devices != NULL) view->devices = devices;
-        return NULL;
-    }
-    view->devices = devices;
+    struct stored_device *devices = grow_array(view->devices, &r->device_capacity, view->device_count, sizeof *devices);
+    char *copy = devices != NULL ? copy_text(id, length) : NULL;
+    if (devices != NULL) view->devices = devices;
+    if (copy == NULL) return NULL;
     struct stored_device *device = &devices[view->device_count++];
     device->id = copy;
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) device->first_piece[i] = device->first_line[i] = -1;
@@ -223,16 +191,10 @@ static void read_attribute_piece(struct reading *r, const char *piece, long offs
 
 /* ---- one line's length and MAC text ------------------------------------- */
 
-/* The MAC text at `mac` in small letters. */
-static void to_small_letters(const char *mac, char small[18]) {
-    for (int i = 0; i < 17; ++i) small[i] = (char)(mac[i] >= 'A' && mac[i] <= 'F' ? mac[i] - 'A' + 'a' : mac[i]);
-    small[17] = '\0';
-}
-
 /* Whether `text` also holds the MAC text at `mac` in small letters. */
 static int holds_in_small_letters(const char *text, const char *mac) {
     char small[18];
-    to_small_letters(mac, small);
+    mac_in_small_letters(mac, small);
     return strstr(text, small) != NULL;
 }
 
@@ -243,7 +205,7 @@ static void read_line_macs(struct reading *r, const char *segment) {
     const size_t length = strlen(segment);
     for (size_t i = 0; i + 17 <= length; ++i) {
         const char *at = segment + i;
-        if (!mac_at(at, &lower)) continue;
+        if (!mac_text_at(at, &lower)) continue;
         if (lower && r->line_mac_count < LINE_MACS) {
             memcpy(r->line_macs[r->line_mac_count], at, 17);
             r->line_macs[r->line_mac_count][17] = '\0';
@@ -251,7 +213,7 @@ static void read_line_macs(struct reading *r, const char *segment) {
         } else if (!lower && !r->capitals_reported && !holds_in_small_letters(segment, at)) {
             r->capitals_reported = 1;
             char small[18];
-            to_small_letters(at, small);
+            mac_in_small_letters(at, small);
             struct place where = PLACE_NOWHERE;
             where.line = r->line;
             add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-mac-capitals",

@@ -15,7 +15,7 @@
 #include <string.h>
 
 static const char *const source_names[] = {"list", "storage", "both"};
-static const char default_lease_link[] = "/opt/vorlex/bin/vxleases";
+static const char default_lease_link[] = "/" ROOT_LEASE_LINK;
 
 const char exit_status_text[] =
     "  0  found, or the report sent\n"

@@ -12,7 +12,6 @@
 #include "selvar.h"
 #include "selvar/outside.h"
 
-#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -45,13 +44,6 @@ static void fill_attribute_row(struct row *row, const char *mac) {
     row->attribute->with_fallback(mac, row->answer, sizeof row->answer);
 }
 
-static int has_capitals(const char *mac) {
-    for (; *mac; ++mac) {
-        if (isupper((unsigned char)*mac)) return 1;
-    }
-    return 0;
-}
-
 static int ends_in_line_end(const char *value) {
     const size_t length = strlen(value);
     return length > 0 && (value[length - 1] == '\n' || value[length - 1] == '\r');
@@ -79,10 +71,10 @@ static int longer_id_of(const char *id, char *longer, size_t size) {
 
 static void add_notes(struct row *rows, int count, const char *mac) {
     struct row *id = &rows[0];
-    if (!id->in_list && has_capitals(mac)) {
-        char lower[32];
-        snprintf(lower, sizeof lower, "%s", mac);
-        for (char *at = lower; *at; ++at) *at = (char)tolower((unsigned char)*at);
+    int small_letters;
+    if (!id->in_list && mac_text_at(mac, &small_letters) && !small_letters) {
+        char lower[18];
+        mac_in_small_letters(mac, lower);
         snprintf(id->note, sizeof id->note,
                  "the device list matches MAC text exactly and lists small letters: try %s", lower);
     }

@@ -61,20 +61,24 @@ static char *visible_copy(const char *text) {
     return copy;
 }
 
+void *grow_array(void *items, size_t *capacity, size_t count, size_t size) {
+    if (count < *capacity) return items;
+    const size_t more = *capacity ? 2 * *capacity : 16;
+    void *grown = realloc(items, more * size);
+    if (grown != NULL) *capacity = more;
+    return grown;
+}
+
 void add_finding(struct findings *findings, enum severity severity, const char *source, struct place where,
                  const char *rule, char *message, char *consequence) {
-    if (findings->count == findings->capacity) {
-        const size_t capacity = findings->capacity ? 2 * findings->capacity : 16;
-        struct finding *items = realloc(findings->items, capacity * sizeof *items);
-        if (items == NULL) {
-            findings->out_of_memory = 1;
-            free(message);
-            free(consequence);
-            return;
-        }
-        findings->items = items;
-        findings->capacity = capacity;
+    struct finding *items = grow_array(findings->items, &findings->capacity, findings->count, sizeof *items);
+    if (items == NULL) {
+        findings->out_of_memory = 1;
+        free(message);
+        free(consequence);
+        return;
     }
+    findings->items = items;
     where.did = visible_copy(where.did);
     where.path = visible_copy(where.path);
     char *shown_message = visible_copy(message), *shown_consequence = visible_copy(consequence);

@@ -45,6 +45,11 @@ char *text_printf(const char *format, ...)
 #endif
     ;
 
+/* `items` (an array of `count` items of `size` bytes, `capacity` allotted)
+ * with room for one more, moved when its room had to double; null when out
+ * of memory, `items` as it was. */
+void *grow_array(void *items, size_t *capacity, size_t count, size_t size);
+
 /* Adds a finding; takes `message` and `consequence` (from text_printf). */
 void add_finding(struct findings *findings, enum severity severity, const char *source, struct place where,
                  const char *rule, char *message, char *consequence);

@@ -22,3 +22,22 @@ int is_mac_text(const char *text) {
 }
 
 int parse_octets(const char *text, unsigned char octets[6]) { return selvar_parse_mac_text(text, octets); }
+
+int mac_text_at(const char *at, int *small_letters) {
+    *small_letters = 1;
+    for (int i = 0; i < 17; ++i) {
+        if (i % 3 == 2) {
+            if (at[i] != ':') return 0;
+        } else if (selvar_hex_value(at[i]) < 0) {
+            return 0;
+        } else if (at[i] >= 'A' && at[i] <= 'F') {
+            *small_letters = 0;
+        }
+    }
+    return 1;
+}
+
+void mac_in_small_letters(const char *mac, char small[18]) {
+    for (int i = 0; i < 17; ++i) small[i] = (char)(mac[i] >= 'A' && mac[i] <= 'F' ? mac[i] - 'A' + 'a' : mac[i]);
+    small[17] = '\0';
+}

@@ -31,4 +31,10 @@ const struct attribute *find_attribute(const char *name);
 int is_mac_text(const char *text);
 int parse_octets(const char *text, unsigned char octets[6]);
 
+/* Whether the 17 characters at `at` are MAC text (what follows does not
+ * matter), and whether its letters are all small, as the library writes
+ * MACs; and the MAC text `mac` in small letters. */
+int mac_text_at(const char *at, int *small_letters);
+void mac_in_small_letters(const char *mac, char small[18]);
+
 #endif
