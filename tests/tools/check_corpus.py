@@ -14,13 +14,12 @@ import ctypes
 import ctypes.util
 import json
 import os
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-COMMAND = shlex.split(os.environ.get("SELVARCTL_COMMAND", "selvarctl"))
+from router import LINK, LIST, ROUTER_FED, STORAGE, lay_out, selvarctl
+
 CLEAN_LIST = b'[{"did": "d-1", "macs": [{"mac": "aa:bb:cc:00:00:01"}]}]\n'
 CLEAN_STORAGE = b"/devices/d-1/macs/0=|aa:bb:cc:00:00:01\n"
 
@@ -49,12 +48,8 @@ def inputs(folder):
 
 
 def check(root, list_text, storage_text):
-    etc = os.path.join(root, "opt/vorlex/etc")
-    with open(os.path.join(etc, "device_list.json"), "wb") as f:
-        f.write(list_text)
-    with open(os.path.join(etc, "storage.data"), "wb") as f:
-        f.write(storage_text)
-    done = subprocess.run(COMMAND + ["--root", root, "--json", "check"], capture_output=True)
+    lay_out(root, {LIST: list_text, STORAGE: storage_text})
+    done = selvarctl(root, ["--json", "check"], text=False)
     try:
         document = json.loads(done.stdout)
     except ValueError:
@@ -67,9 +62,7 @@ def main(list_corpus, storage_corpus, shapes=None):
     root = tempfile.mkdtemp(prefix="check-corpus-")
     failures, counts = [], {"inputs": 0, "with findings": 0, "rejected by cJSON": 0}
     try:
-        os.makedirs(os.path.join(root, "opt/vorlex/etc"))
-        os.makedirs(os.path.join(root, "opt/vorlex/bin"))
-        os.symlink("vxleases-ov", os.path.join(root, "opt/vorlex/bin/vxleases"))
+        lay_out(root, {LINK: ROUTER_FED})
         folders = [list_corpus] + ([shapes] if shapes else [])
         cases = [("list " + n, t, CLEAN_STORAGE) for folder in folders for n, t in inputs(folder)]
         cases += [("storage " + n, CLEAN_LIST, t) for n, t in inputs(storage_corpus)]

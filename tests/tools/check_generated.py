@@ -7,14 +7,12 @@ nothing else.
     check_generated.py            (SELVARCTL_COMMAND: how to run selvarctl)
 """
 import json
-import os
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-COMMAND = shlex.split(os.environ.get("SELVARCTL_COMMAND", "selvarctl"))
+from router import LINK, LIST, ROUTER_FED, STORAGE, lay_out, selvarctl
+
 DEVICES = 10000
 
 
@@ -99,15 +97,8 @@ def main():
     text, lines, planted = generate()
     root = tempfile.mkdtemp(prefix="check-generated-")
     try:
-        etc = os.path.join(root, "opt/vorlex/etc")
-        os.makedirs(etc)
-        os.makedirs(os.path.join(root, "opt/vorlex/bin"))
-        os.symlink("vxleases-ov", os.path.join(root, "opt/vorlex/bin/vxleases"))
-        with open(os.path.join(etc, "device_list.json"), "w") as f:
-            f.write(text)
-        with open(os.path.join(etc, "storage.data"), "w") as f:
-            f.write("".join(line + "\n" for line in lines))
-        done = subprocess.run(COMMAND + ["--root", root, "--json", "check"], capture_output=True, text=True)
+        lay_out(root, {LIST: text, STORAGE: "".join(line + "\n" for line in lines), LINK: ROUTER_FED})
+        done = selvarctl(root, ["--json", "check"])
     finally:
         shutil.rmtree(root)
     document = json.loads(done.stdout)

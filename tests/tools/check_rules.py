@@ -8,24 +8,22 @@ read through --root, so the fixed paths are never written.
     check_rules.py [CASE]...     (SELVARCTL_COMMAND: how to run selvarctl)
 """
 import json
-import os
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 
-COMMAND = shlex.split(os.environ.get("SELVARCTL_COMMAND", "selvarctl"))
-LIST = "opt/vorlex/etc/device_list.json"
-STORAGE = "opt/vorlex/etc/storage.data"
-LINK = "opt/vorlex/bin/vxleases"
+from router import LINK, LIST, ROUTER_FED, STORAGE, lay_out, selvarctl
+
 MAC = "aa:bb:cc:00:00:01"
 
 # A router with one device that check finds nothing wrong with.
 CLEAN = {
     LIST: '[{"did": "d-1", "display_name": "One", "macs": [{"mac": "%s"}]}]\n' % MAC,
     STORAGE: "/devices/d-1/macs/0=|%s\n/devices/d-1/device_manufacturer=|Acme\n" % MAC,
-    LINK: ("link", "vxleases-ov"),
+    LINK: ROUTER_FED,
+    # The device table and the access control, which some commands read.
+    "tmp/devices.json": "[]\n",
+    "tmp/ac_mac_list": "",
 }
 
 
@@ -286,29 +284,8 @@ CASES = [
 ]
 
 
-def lay_out(root, changes):
-    files = dict(CLEAN)
-    files.update(changes)
-    for path, content in files.items():
-        if content is None:
-            continue
-        full = os.path.join(root, path)
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        if content == ("directory",):
-            os.makedirs(full)
-        elif isinstance(content, tuple):
-            os.symlink(content[1], full)
-        else:
-            with open(full, "w") as f:
-                f.write(content)
-    os.makedirs(os.path.join(root, "tmp"), exist_ok=True)
-    with open(os.path.join(root, "tmp/devices.json"), "w") as f:
-        f.write("[]\n")
-    open(os.path.join(root, "tmp/ac_mac_list"), "w").close()
-
-
 def run(root, arguments):
-    done = subprocess.run(COMMAND + ["--root", root] + arguments, capture_output=True, text=True)
+    done = selvarctl(root, arguments)
     return done.returncode, done.stdout, done.stderr
 
 
@@ -316,7 +293,7 @@ def check_case(name, changes, expected, answers):
     failures = []
     root = tempfile.mkdtemp(prefix="check-rules-")
     try:
-        lay_out(root, changes)
+        lay_out(root, {**CLEAN, **changes})
         status, out, err = run(root, ["check"])
         want_status = 6 if ("error:" in expected or "warning:" in expected) else 0
         if out != expected or status != want_status:
