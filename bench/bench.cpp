@@ -65,15 +65,19 @@ const std::string &escaped_list_of(int devices) {
     return list;
 }
 
+// What the storage file holds now, by name. One for every kind of file: a
+// static inside the template below would be one per maker, and a case
+// would then read another kind's file once the cases are interleaved.
+std::string storage_written;
+
 // The storage file at its real path, written only when another one is
 // asked for: `name` tells which.
 template <typename Make>
 void use_storage_file(const std::string &name, Make make) {
-    static std::string written;
-    if (written == name) return;
+    if (storage_written == name) return;
     const std::string file = make();
     std::ofstream(kStorageFile, std::ios::binary | std::ios::trunc) << file;
-    written = name;
+    storage_written = name;
 }
 
 void use_storage(int lines) {
