@@ -116,16 +116,18 @@ static void read_id_piece(struct reading *r, const char *piece) {
         const char *at = piece + i;
         if (!mac_text_at(at, &lower) || !lower) continue;
         if (!add_stored_id(r, at, r->piece_id)) r->findings->out_of_memory = 1;
-        for (int i = 0; i < r->line_mac_count; ++i) {
-            if (memcmp(r->line_macs[i], at, 17) == 0 && r->line_mac_id[i][0] == '\0')
-                snprintf(r->line_mac_id[i], sizeof r->line_mac_id[i], "%s", r->piece_id);
+        for (int m = 0; m < r->line_mac_count; ++m) {
+            if (memcmp(r->line_macs[m], at, 17) == 0 && r->line_mac_id[m][0] == '\0')
+                snprintf(r->line_mac_id[m], sizeof r->line_mac_id[m], "%s", r->piece_id);
         }
     }
 }
 
 /* The storage file's devices, by id, kept in order of first sight; sorted
- * when the file is read. A linear search would be quadratic: the index of
- * the last device found is tried first, since its lines come together. */
+ * when the file is read. A linear search would be quadratic: only the last
+ * eight devices are tried, since a device's lines come together. One seen
+ * again after more is entered again, which stored_answers allows: it takes
+ * the earliest piece of every entry of an id. */
 static struct stored_device *device_named(struct reading *r, const char *id, size_t length) {
     struct storage_view *view = r->view;
     for (size_t i = view->device_count; i > 0 && i + 8 > view->device_count; --i) {
