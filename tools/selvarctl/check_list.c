@@ -282,7 +282,6 @@ static int add_listed_mac(struct list_view *list, size_t *capacity, const char *
     return 1;
 }
 
-/* The first "macs" member, as the lookups find it. */
 /* The first member of that name, as the lookups find "macs" and "mac":
  * of an object's members (an array's elements have no names). */
 static const cJSON *first_member(const cJSON *object, const char *name) {
