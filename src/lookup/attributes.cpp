@@ -32,7 +32,7 @@ const char *storage_key(Attribute attribute) { return name_at(2 * static_cast<in
 
 constexpr int kAttributePieceLimit = SELVAR_ATTRIBUTE_PIECE_LIMIT;
 constexpr int kIdSize = SELVAR_STORED_ID_SIZE;
-constexpr char kDevicesPrefix[] = "/devices/";
+constexpr char kDevicesPrefix[] = SELVAR_DEVICES_PREFIX;
 
 struct AttributeScan {
     char search_key[sizeof kDevicesPrefix + kIdSize];

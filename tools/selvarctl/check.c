@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 static const char lease_link[] = "/" ROOT_LEASE_LINK;
-static const char devices_prefix[] = "/devices/";
+static const char devices_prefix[] = SELVAR_DEVICES_PREFIX;
 
 /* ---- each device: the id the lookups use, and what it finds ------------- */
 
@@ -155,7 +155,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
         free(says);
         return;
     }
-    if (!cJSON_IsString(member) || member->valuestring == NULL) {
+    if (!is_json_text(member)) {
         char *says = storage_says(device, answer, i);
         add_finding(findings, SEVERITY_WARNING, source, device->where, "not-text",
                     text_printf("\"%s\" is %s, not text", member->string, json_type_name(member)),

@@ -28,7 +28,7 @@
 #define LINE_MACS 16
 
 static const char source[] = "storage file";
-static const char devices_prefix[] = "/devices/";
+static const char devices_prefix[] = SELVAR_DEVICES_PREFIX;
 
 static char *copy_text(const char *text, size_t length) {
     char *copy = malloc(length + 1);
