@@ -5,6 +5,7 @@
 
 #include <cjson/cJSON.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -291,6 +292,114 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"mac_argument_longer_than_any_mac_inside_a_longer_string", kLongMac.c_str(),
                  "[" + record("id-1", "\"a" + kLongMac + '"') + "]", nullptr, false}),
     [](const ::testing::TestParamInfo<TextCase> &info) { return std::string(info.param.what); });
+
+// ---- Strings of records that can't answer, judged without cJSON ---------
+
+// A string as cJSON 1.7.13 and later judge it: accepted or refused (which
+// fails the whole list). Before the listing record it decides the answer;
+// in a list that no record lists the MAC in, nothing is parsed at all.
+struct StringCase {
+    const char *what;
+    const char *json;  // the string as written, quotes included
+    bool accepted;
+};
+SANDBOX_PRINTS_AS_ITS_NAME(StringCase)
+
+class RecordString : public DeviceList, public ::testing::WithParamInterface<StringCase> {};
+
+std::string record_with_name(const std::string &json) {
+    return R"({"did": "other", "display_name": )" + json + R"(, "macs": [{"mac": "aa:bb:cc:dd:ee:02"}]})";
+}
+
+TEST_P(RecordString, IsAcceptedOrRefusedAsCJSONDoes) {
+    const StringCase &c = GetParam();
+    const std::string text = "[" + record_with_name(c.json) + "," + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]";
+    cJSON *whole = cJSON_Parse(text.c_str());
+    EXPECT_EQ(whole != nullptr, c.accepted) << "this cJSON judges the string otherwise";
+    cJSON_Delete(whole);
+    recording::set_device_list(0, text.c_str());
+    char dst[16] = "";
+    EXPECT_EQ(get_device_info_from_vxApi(kMac, dst, sizeof dst, "did"), c.accepted ? 1 : 0);
+
+    // The MAC only as a name: the text may list it, and no record does.
+    const std::string unlisted = "[" + record_with_name(c.json) + R"(, {"display_name": "aa:bb:cc:dd:ee:01"}])";
+    recording::set_device_list(0, unlisted.c_str());
+    sandbox::FailingAllocator no_memory(0);
+    EXPECT_EQ(get_device_info_from_vxApi(kMac, dst, sizeof dst, "did"), 0);
+    EXPECT_FALSE(sandbox::FailingAllocator::refused()) << "a record that can't answer was parsed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, RecordString,
+    ::testing::Values(
+        StringCase{"each_one_letter_escape", R"("\"\\\/\b\f\n\r\t")", true},
+        StringCase{"escaped_slash_as_json_c_writes_it", R"("TV\/Media")", true},
+        StringCase{"unknown_letter", R"("\x41")", false},
+        StringCase{"escaped_apostrophe", R"("it\'s")", false},
+        StringCase{"capital_u", R"("\U0041")", false},
+        StringCase{"unicode_escape_in_either_case", R"("\u00e9\u00C9")", true},
+        StringCase{"four_digits_not_all_hex_read_as_nul", R"("\u00g9 and on")", true},
+        StringCase{"too_few_digits_before_the_end", R"("\u00e")", false},
+        StringCase{"escaped_nul", R"("\u0000")", true},
+        StringCase{"bad_escape_after_an_escaped_nul", R"("\u0000\q")", false},
+        StringCase{"surrogate_pair_as_python_writes_it", R"("\ud83d\ude00")", true},
+        StringCase{"lone_high_surrogate", R"("\ud83d")", false},
+        StringCase{"high_surrogate_then_text", R"("\ud83dxxxxxx")", false},
+        StringCase{"high_surrogate_then_another_high_one", R"("\ud83d\ud83d")", false},
+        StringCase{"high_surrogate_then_a_plain_escape", R"("\ud83d\n12345")", false},
+        StringCase{"lone_low_surrogate", R"("\ude00")", false},
+        StringCase{"surrogates_at_their_bounds", R"("\udbff\udfff\ud800\udc00")", true},
+        StringCase{"low_surrogate_just_past_its_range", R"("\ud800\ue000")", false},
+        StringCase{"raw_control_bytes", "\"tab\there\x01\x1f\"", true},
+        StringCase{"raw_bytes_beyond_ascii", "\"\xff\xfe\xc3\"", true},
+        StringCase{"backslash_before_the_closing_quote_is_taken_by_the_escape", R"("ab\")", false},
+        // The four digits hold the first of two backslashes: the decoder
+        // then reads the closing quote as an escaped one, and accepts.
+        StringCase{"digits_holding_a_backslash", R"("\uabc\\")", true},
+        StringCase{"digits_holding_an_escaped_quote", R"("\u\"ab")", true}),
+    [](const ::testing::TestParamInfo<StringCase> &info) { return std::string(info.param.what); });
+
+// The empty MAC is a MAC like any other: it matches an empty "mac".
+TEST_F(DeviceList, EmptyMacMatchesAnEmptyMacMember) {
+    const std::string text = "[" + record("id-0", R"("x")") + "," + record("id-1", R"("\u0000x")") + "]";
+    recording::set_device_list(0, text.c_str());
+    char dst[16] = "";
+    EXPECT_EQ(get_device_info_from_vxApi("", dst, sizeof dst, "did"), 1);
+    EXPECT_STREQ(dst, "id-1");
+    recording::set_device_list(0, ("[" + record("id-0", R"("x")") + "]").c_str());
+    EXPECT_EQ(get_device_info_from_vxApi("", dst, sizeof dst, "did"), 0);
+}
+
+// ---- Numbers: what the pass can't vouch for goes to cJSON ----------------
+
+// Where the locale's decimal point is not ".", cJSON swaps it in before
+// strtod reads a fraction: whether it then reads it depends on the locale,
+// so the answer must be cJSON's own, with the fraction before the record
+// that answers or inside it.
+TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
+    const std::string texts[] = {
+        R"([{"did": "other", "rate": 1.5}, )" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
+        R"([{"did": "id-1", "rate": 1.5, "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
+        R"([{"did": "other", "rate": 15e-1}, )" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
+    };
+    int tried = 0;
+    for (const char *locale : {"C", "de_DE.UTF-8", "ps_AF.UTF-8", "C.UTF-8"}) {
+        if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+        ++tried;
+        for (const std::string &text : texts) {
+            cJSON *whole = cJSON_Parse(text.c_str());
+            const cJSON *did = cJSON_GetObjectItem(get_devJson_obj_by_mac(kMac, whole), "did");
+            const std::string expected = did != nullptr ? did->valuestring : "";
+            cJSON_Delete(whole);
+            recording::set_device_list(0, text.c_str());
+            char dst[16] = "";
+            get_device_info_from_vxApi(kMac, dst, sizeof dst, "did");
+            EXPECT_EQ(dst, expected) << locale << ": " << text;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    EXPECT_GT(tried, 0);
+}
 
 // The text ends at its first NUL, as cJSON_Parse reads it: a MAC after it
 // is not in the list.

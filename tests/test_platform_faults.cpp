@@ -358,6 +358,17 @@ std::vector<DeepList> deep_lists() {
         {"lists_to_the_limit_in_a_record_before", "[" + other + nested(limit - 2) + "}," + record + "]", "deep"},
         {"lists_past_the_limit_in_a_record_before", "[" + other + nested(limit - 1) + "}," + record + "]", nullptr},
         {"root_object_with_lists_to_the_limit", R"({"a":)" + nested(limit - 1) + R"(,"b":)" + record + "}", "deep"},
+        // Values that can't answer, however they are written, are judged
+        // token by token: an escape, a number cJSON must read, the MAC's
+        // own bytes where no walk looks for them.
+        {"escape_deep_before_the_record", "[" + nested(117, R"("\n")") + R"(,{"macs":[{"mac":"aa:bb:cc:00:11:22"}],"did":"d1"}])", "d1"},
+        {"escape_in_lists_to_the_limit", "[" + nested(limit - 1, R"("\u00e9")") + "," + record + "]", "deep"},
+        {"loose_number_in_lists_to_the_limit", "[" + nested(limit - 1, "01") + "," + record + "]", "deep"},
+        {"long_number_in_lists_to_the_limit", "[" + nested(limit - 1, std::string(40, '9')) + "," + record + "]", "deep"},
+        {"mac_bytes_in_lists_to_the_limit", "[" + nested(limit - 1, R"("aa:bb:cc:00:11:22")") + "," + record + "]", "deep"},
+        {"escape_in_a_record_nested_to_the_limit", "[" + other + nested(limit - 2, R"("\"")") + "}," + record + "]", "deep"},
+        {"mac_bytes_deep_in_a_record_that_does_not_list_them",
+         "[" + other + nested(limit - 3, R"({"mac":"aa:bb:cc:00:11:22"})") + "}," + record + "]", "deep"},
     };
 }
 

@@ -1,48 +1,66 @@
 // Why the answer is cJSON_Parse's, for every text:
-// - On any stretch that cJSON_Parse accepts, this pass sees the tokens it
-//   sees: a string ends at the first quote no backslash takes, every other
-//   token is free of quotes and backslashes, brackets nest as cJSON's
-//   recursion does, and bytes up to 0x20 separate tokens. So where the pass
-//   stands between two records of the root, cJSON's parse stands there too,
-//   and a nesting the pass counts past CJSON_NESTING_LIMIT fails that parse
-//   (or an earlier fault of the text did).
-// - A record is a value of the root. The pass vouches for one only when it
-//   is written in a subset of JSON whose parse it knows exactly: strings
-//   without a backslash (they decode to their bytes), numbers of JSON's
-//   strict grammar, short enough for every cJSON, followed by no byte that
-//   cJSON reads as part of a number, the three literals, nesting within the
-//   limit. Such a record lists the MAC only if one of its strings is the
-//   MAC's bytes.
-// - Every other record, and every object holding the MAC's bytes as a
-//   string, is parsed by cJSON alone, over exactly its bytes: inside the
-//   whole text its parse reads nothing past its closing bracket and
-//   inherits nothing but the depth, which the pass checks itself (alone it
-//   is allowed one level more). So it fails alone exactly when it fails in
-//   the text, and when it parses its tree is the one in the text.
-// - The first record that lists the MAC is kept, and answers only once the
-//   root has closed, every later record vouched for or parsed: a match in a
-//   text that does not parse answers nothing. Text after the root is never
-//   read, as cJSON_Parse never reads it.
-// No recursion: deep nesting costs a counter and one bit a level. Only a
-// record that cJSON parses is parsed recursively, to its own depth.
+// - The pass reads the text token by token as cJSON's parser does: a
+//   string ends at the first quote no backslash takes, brackets nest as
+//   cJSON's recursion does (a counter and one bit a level, no recursion
+//   here), bytes up to 0x20 separate tokens. A nesting it counts past
+//   CJSON_NESTING_LIMIT fails cJSON's parse too.
+// - It vouches for every string itself: json_string.h decodes as cJSON's
+//   parse_string does (each escape, \u and its surrogate rules, a \u0000,
+//   raw control bytes, a refused escape), the same in every cJSON from
+//   1.7.13 on. Literals are cJSON's three words. A number is vouched for
+//   when it is of JSON's strict grammar, short enough for every cJSON and
+//   followed by no byte cJSON reads as part of one, and, if it has a
+//   fraction, only where the locale's decimal point is "." (cJSON swaps
+//   "." for the locale's, one byte of it, before strtod). Any other
+//   number, whose reading differs between versions and locales, is handed
+//   to cJSON alone, over exactly its bytes, and must be read whole: in the
+//   text the next byte, itself a number's, would fail the parse.
+// - So the pass fails exactly where cJSON_Parse fails, and between two
+//   records of the root stands where cJSON's parse stands.
+// - Whether a record lists the MAC is decided by the same walk as
+//   get_devJson_obj_by_mac: the record's first member named "macs" (in
+//   any case, names decoded), each element of its value, each element's
+//   first member named "mac", a string equal to the MAC up to its first
+//   NUL. Only the first record that lists the MAC is parsed, by cJSON,
+//   alone: inside the text its parse reads nothing past its closing
+//   bracket and inherits nothing but the depth, which the pass checks
+//   (alone it is allowed one level more). Its tree is the one in the text;
+//   it answers only once the root has closed, every later record read.
+//   Text after the root is never read, as cJSON_Parse never reads it.
+// Only that one record is parsed recursively, to its own depth; every
+// other value, however deep, costs the pass a counter.
 #include "first_record.h"
 
 #include "../common/check.h"
+#include "json_string.h"
+#include "words.h"
 
+#include <clocale>
 #include <cstring>
 #include <utility>
 
 namespace selvar {
 namespace {
 
-using Byte = unsigned char;
+using words::skip_space;
 
 // cJSON 1.7.15 reads 63 characters of a number, later versions all of them.
 constexpr long kLongestCertainNumber = 32;
 
-const Byte *skip_space(const Byte *at) {
-    while (*at != '\0' && *at <= ' ') ++at;
-    return at;
+// The member names of the walk, in small letters as the walk compares them.
+constexpr WantedText kMacsName{"macs", 4, true};
+constexpr WantedText kMacName{"mac", 3, true};
+
+// What the pass holds for a whole text.
+struct Pass {
+    const Byte *end;         // the text's terminator
+    WantedText mac;          // compared byte for byte
+    bool fractions_certain;  // whether strtod reads "1.5" as written
+};
+
+bool fractions_read_as_written() {
+    const char *point = std::localeconv()->decimal_point;
+    return point != nullptr && point[0] == '.' && point[1] == '\0';
 }
 
 // cJSON skips a UTF-8 byte order mark at the start of a text of four bytes
@@ -66,7 +84,7 @@ const Byte *digits_end(const Byte *at) {
 
 // Past the number at `at` when it is one of JSON's strict grammar that
 // strtod reads whole and cJSON no further; null for any other.
-const Byte *certain_number_end(const Byte *at) {
+const Byte *certain_number_end(const Byte *at, bool fractions_certain) {
     const Byte *const begin = at;
     if (*at == '-') ++at;
     if (*at == '0')
@@ -76,7 +94,7 @@ const Byte *certain_number_end(const Byte *at) {
     else
         return nullptr;
     if (*at == '.') {
-        if (!is_digit(at[1])) return nullptr;
+        if (!fractions_certain || !is_digit(at[1])) return nullptr;
         at = digits_end(at + 1);
     }
     if (*at == 'e' || *at == 'E') {
@@ -86,36 +104,6 @@ const Byte *certain_number_end(const Byte *at) {
     }
     if (is_number_byte(*at) || at - begin > kLongestCertainNumber) return nullptr;
     return at;
-}
-
-// Past the literal at `at`, or null when none is written there (cJSON
-// then fails the text). strncmp stops at the text's end.
-const Byte *literal_end(const Byte *at) {
-    const char *word = *at == 't' ? "true" : *at == 'f' ? "false" : "null";
-    const std::size_t length = std::strlen(word);
-    return std::strncmp(reinterpret_cast<const char *>(at), word, length) == 0 ? at + length : nullptr;
-}
-
-// Past the closing quote of the string opened at `quote`, as cJSON finds
-// it (a backslash takes the next byte with it); null when the text ends
-// first. `escaped` is set when the string holds a backslash.
-const Byte *string_end(const Byte *quote, bool &escaped) {
-    for (const Byte *at = quote + 1; *at != '\0'; ++at) {
-        if (*at == '"') return at + 1;
-        if (*at == '\\') {
-            escaped = true;
-            if (*++at == '\0') break;
-        }
-    }
-    return nullptr;
-}
-
-// Whether cJSON parses the value spanning [begin, end) alone: a string
-// with escapes, whose bytes decide.
-bool parses_alone(const Byte *begin, const Byte *end) {
-    const JsonTree value(cJSON_ParseWithLength(reinterpret_cast<const char *>(begin),
-                                               static_cast<std::size_t>(end - begin)));
-    return value != nullptr;
 }
 
 // Past a number that the pass can't vouch for, where cJSON reads it: the
@@ -130,24 +118,49 @@ const Byte *number_end_read_by_cjson(const Byte *at) {
     return number != nullptr && read_to == reinterpret_cast<const char *>(end) ? end : nullptr;
 }
 
+const Byte *number_end(const Byte *at, bool fractions_certain) {
+    const Byte *end = certain_number_end(at, fractions_certain);
+    return end != nullptr ? end : number_end_read_by_cjson(at);
+}
+
+// Past the literal at `at`, or null when none is written there (cJSON
+// then fails the text). strncmp stops at the text's end.
+const Byte *literal_end(const Byte *at) {
+    const char *word = *at == 't' ? "true" : *at == 'f' ? "false" : "null";
+    const std::size_t length = std::strlen(word);
+    return std::strncmp(reinterpret_cast<const char *>(at), word, length) == 0 ? at + length : nullptr;
+}
+
+// Past the string at `quote`, null when cJSON refuses it; `equals` tells
+// whether it decodes to `wanted`.
+const Byte *read_string(const Byte *quote, const Pass &pass, const WantedText &wanted, bool &equals) {
+    bool escaped = false;
+    const Byte *end = string_end(quote, pass.end, escaped);
+    if (end == nullptr) return nullptr;
+    const StringVerdict verdict = judge_string(quote + 1, end - 1, escaped, wanted);
+    equals = verdict == StringVerdict::kEquals;
+    return verdict == StringVerdict::kRefused ? nullptr : end;
+}
+
 // What the pass found of one record.
 struct Record {
     const Byte *end = nullptr;  // past its last byte; null: the text does not parse
-    bool needs_cjson = false;   // only cJSON's parse of it can tell
-    bool holds_mac = false;     // an object with the MAC's bytes as a string
+    bool lists_mac = false;     // get_devJson_obj_by_mac's walk would take it
 };
 
 // The pass over one record, a value of the root. Levels count from the
 // root, as cJSON counts them: the root is level 1, a record's brackets
-// open level 2.
+// open level 2. Depths below count the record's own brackets from 1.
 class RecordScanner {
 public:
-    RecordScanner(const char *mac) : mac_(mac), mac_length_(std::strlen(mac)) {}
+    explicit RecordScanner(const Pass &pass) : pass_(pass) {}
 
     Record scan(const Byte *at);
 
 private:
     enum Expect { kValue, kMemberName, kColon, kNext };
+    // The depths of the walk that decides whether the record lists the MAC.
+    enum WalkDepth { kInRecord = 1, kInMacs = 2, kInElement = 3 };
 
     // cJSON refuses a bracket with CJSON_NESTING_LIMIT brackets around it;
     // the root is around every one of the record's.
@@ -155,24 +168,34 @@ private:
     bool in_object() const { return (objects_[depth_ / 8] >> (depth_ % 8)) & 1; }
     void open(bool object);
     const Byte *close(const Byte *at);
-    const Byte *string(const Byte *at, bool escapes_allowed);
+    void value_read(const Byte *end);
+    const Byte *string_value(const Byte *at);
     const Byte *value(const Byte *at);
     const Byte *member_name(const Byte *at);
     const Byte *colon(const Byte *at);
     const Byte *next(const Byte *at);
-    Record skip_to_end(const Byte *at);
 
-    const char *mac_;
-    std::size_t mac_length_;
+    const Pass &pass_;
     Record record_;
-    int depth_ = 0;  // of the record's brackets: the record's own is 1
+    int depth_ = 0;
     Expect expect_ = kValue;
     bool may_close_ = false;  // right after an opening bracket
+    // Where the walk stands: the record's first "macs" member was named;
+    // the member being read is that one; the open bracket of depth 2 is its
+    // value; the open element's first "mac" member was named; the element
+    // member being read is that one.
+    bool macs_named_ = false;
+    bool member_is_macs_ = false;
+    bool in_macs_ = false;
+    bool element_mac_named_ = false;
+    bool member_is_mac_ = false;
     // Which of the open brackets, by depth, are objects'.
     unsigned char objects_[CJSON_NESTING_LIMIT / 8 + 1] = {};
 };
 
 void RecordScanner::open(bool object) {
+    if (depth_ == kInRecord) in_macs_ = in_object() && member_is_macs_;
+    if (depth_ == kInMacs) element_mac_named_ = false;
     ++depth_;
     SELVAR_CHECK(depth_ < CJSON_NESTING_LIMIT);  // opens_too_deep() came first
     const unsigned char bit = static_cast<unsigned char>(1u << (depth_ % 8));
@@ -185,24 +208,21 @@ void RecordScanner::open(bool object) {
 const Byte *RecordScanner::close(const Byte *at) {
     SELVAR_CHECK(depth_ > 0);
     --depth_;
-    expect_ = kNext;
-    may_close_ = false;
-    if (depth_ == 0) record_.end = at + 1;
+    value_read(at + 1);
     return at + 1;
 }
 
-// A string; null when the pass can't vouch for it. Its bytes are compared
-// with the MAC only where no escape can change them.
-const Byte *RecordScanner::string(const Byte *at, bool escapes_allowed) {
-    bool escaped = false;
-    const Byte *end = string_end(at, escaped);
-    if (end == nullptr || (escaped && !escapes_allowed)) return nullptr;
-    if (escaped) {
-        record_.needs_cjson = true;
-    } else if (static_cast<std::size_t>(end - at - 2) == mac_length_ &&
-               std::memcmp(at + 1, mac_, mac_length_) == 0) {
-        record_.holds_mac = true;
-    }
+void RecordScanner::value_read(const Byte *end) {
+    expect_ = kNext;
+    may_close_ = false;
+    if (depth_ == 0) record_.end = end;
+}
+
+// A string value; it lists the MAC only as an element's first "mac".
+const Byte *RecordScanner::string_value(const Byte *at) {
+    bool equals = false;
+    const Byte *end = read_string(at, pass_, pass_.mac, equals);
+    if (equals && depth_ == kInElement && in_macs_ && in_object() && member_is_mac_) record_.lists_mac = true;
     return end;
 }
 
@@ -215,16 +235,12 @@ const Byte *RecordScanner::value(const Byte *at) {
     }
     if (*at == ']' && may_close_ && !in_object()) return close(at);
     if (*at == '"')
-        end = string(at, depth_ > 0);
+        end = string_value(at);
     else if (*at == '-' || is_digit(*at))
-        end = certain_number_end(at);
+        end = number_end(at, pass_.fractions_certain);
     else if (*at == 't' || *at == 'f' || *at == 'n')
         end = literal_end(at);
-    if (end != nullptr) {
-        expect_ = kNext;
-        may_close_ = false;
-        if (depth_ == 0) record_.end = end;
-    }
+    if (end != nullptr) value_read(end);
     return end;
 }
 
@@ -233,7 +249,17 @@ const Byte *RecordScanner::member_name(const Byte *at) {
     if (*at != '"') return nullptr;
     expect_ = kColon;
     may_close_ = false;
-    return string(at, true);
+    const bool in_element = depth_ == kInElement && in_macs_;
+    bool equals = false;
+    const Byte *end = read_string(at, pass_, in_element ? kMacName : kMacsName, equals);
+    if (depth_ == kInRecord) {
+        member_is_macs_ = equals && !macs_named_;
+        macs_named_ = macs_named_ || equals;
+    } else if (in_element) {
+        member_is_mac_ = equals && !element_mac_named_;
+        element_mac_named_ = element_mac_named_ || equals;
+    }
+    return end;
 }
 
 const Byte *RecordScanner::colon(const Byte *at) {
@@ -251,96 +277,63 @@ const Byte *RecordScanner::next(const Byte *at) {
     return nullptr;
 }
 
-// The rest of a record the pass can't vouch for: only where it ends, by its
-// brackets, and whether it nests too deep. cJSON decides the rest.
-Record RecordScanner::skip_to_end(const Byte *at) {
-    record_.needs_cjson = true;
-    for (; *at != '\0'; ++at) {
-        if (*at == '"') {
-            bool escaped = false;
-            at = string_end(at, escaped);
-            if (at == nullptr) break;
-            --at;
-        } else if (*at == '[' || *at == '{') {
-            if (opens_too_deep()) break;
-            ++depth_;
-        } else if ((*at == ']' || *at == '}') && --depth_ == 0) {
-            record_.end = at + 1;
-            return record_;
-        }
-    }
-    return Record{};
-}
-
 Record RecordScanner::scan(const Byte *at) {
-    const bool object = *at == '{';
     while (record_.end == nullptr) {
-        at = skip_space(at);
-        const Byte *const token = at;
+        at = skip_space(at, pass_.end);
         switch (expect_) {
             case kValue: at = value(at); break;
             case kMemberName: at = member_name(at); break;
             case kColon: at = colon(at); break;
             case kNext: at = next(at); break;
         }
-        if (at != nullptr) continue;
-        // What the pass can't vouch for: inside the record cJSON decides;
-        // the record itself, if a number, is read as cJSON reads it; any
-        // other fault at its start fails the text.
-        if (depth_ > 0) return skip_to_end(token);
-        if (*token == '"') {
-            bool escaped = false;
-            record_.end = string_end(token, escaped);
-            if (record_.end != nullptr && !parses_alone(token, record_.end)) record_.end = nullptr;
-        } else if (*token == '-' || is_digit(*token)) {
-            record_.end = number_end_read_by_cjson(token);
-        }
-        return record_;
+        if (at == nullptr) return Record{};  // cJSON fails the text here
     }
-    record_.holds_mac = record_.holds_mac && object;
     return record_;
 }
 
 // Past the member name of a root object (the records are its values) and
 // its colon; null when the text does not parse there.
-const Byte *member_name_end(const Byte *at) {
+const Byte *member_name_end(const Byte *at, const Pass &pass) {
     if (*at != '"') return nullptr;
-    bool escaped = false;
-    const Byte *end = string_end(at, escaped);
-    if (end == nullptr || (escaped && !parses_alone(at, end))) return nullptr;
-    end = skip_space(end);
-    return *end == ':' ? skip_space(end + 1) : nullptr;
+    bool equals = false;
+    const Byte *end = read_string(at, pass, kMacsName, equals);
+    if (end == nullptr) return nullptr;
+    end = skip_space(end, pass.end);
+    return *end == ':' ? skip_space(end + 1, pass.end) : nullptr;
 }
 
-// Records the record at `at`: false when the text does not parse. The first
-// one listing the MAC goes to `found`; later ones need only parse.
-bool take_record(const Byte *at, const Record &record, const char *mac, JsonTree &found) {
-    if (!record.needs_cjson && (!record.holds_mac || found != nullptr)) return true;
-    JsonTree tree(cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(record.end - at)));
+// The record spanning [at, end), which lists the MAC, as cJSON parses it:
+// false when cJSON can't (it has run out of memory). It goes to `found`
+// when cJSON's walk takes it too.
+bool take_listing_record(const Byte *at, const Byte *end, const char *mac, JsonTree &found) {
+    JsonTree tree(cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at)));
     if (tree == nullptr) return false;
-    if (found == nullptr && lists_mac(tree.get(), mac)) found = std::move(tree);
+    if (lists_mac(tree.get(), mac)) found = std::move(tree);
     return true;
 }
 
 }  // namespace
 
 JsonTree find_first_record(const char *text, const char *mac) {
-    const Byte *at = skip_space(skip_byte_order_mark(text));
+    const Pass pass{reinterpret_cast<const Byte *>(text) + std::strlen(text), {mac, std::strlen(mac), false},
+                    fractions_read_as_written()};
+    const Byte *at = skip_space(skip_byte_order_mark(text), pass.end);
     // A root that is no array or object has no records, whatever it holds.
     const Byte open = *at;
     if (open != '[' && open != '{') return nullptr;
     const Byte close = static_cast<Byte>(open + 2);  // "]" and "}" follow "[" and "{" by two
-    at = skip_space(at + 1);
+    at = skip_space(at + 1, pass.end);
     JsonTree found;
     if (*at == close) return found;
     for (;;) {
-        if (open == '{' && (at = member_name_end(at)) == nullptr) return nullptr;
-        const Record record = RecordScanner(mac).scan(at);
-        if (record.end == nullptr || !take_record(at, record, mac, found)) return nullptr;
-        at = skip_space(record.end);
+        if (open == '{' && (at = member_name_end(at, pass)) == nullptr) return nullptr;
+        const Record record = RecordScanner(pass).scan(at);
+        if (record.end == nullptr) return nullptr;
+        if (record.lists_mac && found == nullptr && !take_listing_record(at, record.end, mac, found)) return nullptr;
+        at = skip_space(record.end, pass.end);
         if (*at == close) return found;
         if (*at != ',') return nullptr;
-        at = skip_space(at + 1);
+        at = skip_space(at + 1, pass.end);
     }
 }
 

@@ -1,7 +1,7 @@
 // The record of the agent's list that answers a lookup, found without
 // building the list's tree: the text is checked in one pass and only the
-// records that might answer, or whose parse the pass can't vouch for, are
-// parsed by cJSON, each on its own.
+// record that answers is parsed by cJSON, on its own (with the numbers
+// whose reading the pass can't vouch for, each alone).
 #pragma once
 
 #include "../common/handles.h"

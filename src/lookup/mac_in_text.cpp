@@ -4,9 +4,8 @@
 // - Only a string with a backslash can decode to something else; the text's
 //   strings are found as cJSON's lexer finds them (a backslash skips the
 //   next byte), and each one that has an escape is decoded and compared.
-// - cJSON ends a string at an escaped NUL (and at a \u escape whose digits
-//   are not all hex, which it reads as 0), so the decoded text compares up
-//   to there; an escape cJSON rejects fails the whole parse, so that string
+// - Each is decoded exactly as cJSON decodes it (json_string.h): up to an
+//   escaped NUL, and a string cJSON refuses fails the whole parse, so it
 //   can match nothing.
 // - A text that does not parse answers "not found" anyway, and text after
 //   the document is never parsed: whatever is decided there stays sound.
@@ -14,7 +13,7 @@
 
 #include "../common/check.h"
 #include "../common/mac.h"
-#include "../common/mac_text.h"
+#include "json_string.h"
 
 #include <cstring>
 
@@ -74,73 +73,17 @@ bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
     return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac, mac_length);
 }
 
-// The code unit of "\uXXXX" at `escape`, or -1 when the string ends before
-// its four digits (cJSON rejects that). Like cJSON, a digit that is not hex
-// makes the unit 0, which ends the string.
-long utf16_unit(const char *escape, const char *end) {
-    if (end - escape < 6) return -1;
-    long unit = 0;
-    for (int i = 2; i < 6; ++i) {
-        const int digit = selvar_hex_value(escape[i]);
-        if (digit < 0) return 0;
-        unit = unit * 16 + digit;
-    }
-    return unit;
-}
-
-// The byte a one-letter escape stands for, or NUL for one cJSON rejects:
-// pairs of the letter and its byte.
-char simple_escape(char letter) {
-    static constexpr char kEscapes[] = "\"\"\\\\//b\bf\fn\nr\rt\t";
-    for (const char *pair = kEscapes; *pair != '\0'; pair += 2) {
-        if (pair[0] == letter) return pair[1];
-    }
-    return '\0';
-}
-
-// Whether the string whose raw bytes run from `begin` to `end` (quotes
-// excluded) can decode to `mac`. `mac_has_high_bytes`: whether the MAC holds
-// bytes of 0x80 and up, the only bytes a non-ASCII \u escape decodes to.
-bool decodes_to(const char *begin, const char *end, const char *mac, bool mac_has_high_bytes) {
-    const char *wanted = mac;
-    for (const char *at = begin; at < end;) {
-        char byte = *at;
-        if (byte != '\\') {
-            ++at;
-        } else if (at[1] == 'u') {
-            const long unit = utf16_unit(at, end);
-            if (unit < 0) return false;
-            if (unit == 0) return *wanted == '\0';  // cJSON's string ends here
-            // Any other code point beyond ASCII is written as bytes of 0x80
-            // and up; no need to decode it exactly unless the MAC has them.
-            if (unit >= 0x80) return mac_has_high_bytes;
-            byte = static_cast<char>(unit);
-            at += 6;
-        } else {
-            byte = simple_escape(at[1]);
-            if (byte == '\0') return false;
-            at += 2;
-        }
-        if (*wanted != byte) return false;
-        ++wanted;
-    }
-    return *wanted == '\0';
-}
-
 // Walks the text's strings as cJSON's lexer does (a backslash takes the
 // next byte with it) and decodes each one that holds an escape.
-bool escaped_string_may_be(const char *text, const char *mac, bool mac_has_high_bytes) {
-    for (const char *at = std::strchr(text, '"'); at != nullptr; at = std::strchr(at + 1, '"')) {
-        const char *begin = at + 1;
+bool escaped_string_may_be(const char *text, const WantedText &mac) {
+    const Byte *const end = reinterpret_cast<const Byte *>(text) + std::strlen(text);
+    for (const char *quote = std::strchr(text, '"'); quote != nullptr;) {
+        const Byte *opening = reinterpret_cast<const Byte *>(quote);
         bool escaped = false;
-        for (at = begin; *at != '"'; ++at) {
-            if (*at == '\0') return false;  // unterminated: cJSON fails
-            if (*at == '\\') {
-                escaped = true;
-                if (*++at == '\0') return false;
-            }
-        }
-        if (escaped && decodes_to(begin, at, mac, mac_has_high_bytes)) return true;
+        const Byte *past = string_end(opening, end, escaped);
+        if (past == nullptr) return false;  // unterminated: cJSON fails
+        if (escaped && judge_string(opening + 1, past - 1, true, mac) == StringVerdict::kEquals) return true;
+        quote = std::strchr(reinterpret_cast<const char *>(past), '"');
     }
     return false;
 }
@@ -148,15 +91,15 @@ bool escaped_string_may_be(const char *text, const char *mac, bool mac_has_high_
 }  // namespace
 
 bool text_may_list_mac(const char *text, const char *mac) {
+    const std::size_t length = std::strlen(mac);
     // A quote or a backslash in the MAC can only be written as an escape.
-    bool writable_plainly = true, has_high_bytes = false;
-    for (const char *at = mac; *at != '\0'; ++at) {
-        writable_plainly = writable_plainly && *at != '"' && *at != '\\';
-        has_high_bytes = has_high_bytes || static_cast<unsigned char>(*at) >= 0x80;
-    }
-    if (writable_plainly && has_quoted(text, mac, std::strlen(mac))) return true;
+    // The empty MAC is any empty string, searched for once rather than at
+    // every quote.
+    if (std::strpbrk(mac, "\"\\") == nullptr &&
+        (length == 0 ? std::strstr(text, "\"\"") != nullptr : has_quoted(text, mac, length)))
+        return true;
     if (std::strchr(text, '\\') == nullptr) return false;
-    return escaped_string_may_be(text, mac, has_high_bytes);
+    return escaped_string_may_be(text, WantedText{mac, length, false});
 }
 
 }  // namespace selvar

@@ -1,0 +1,39 @@
+// A JSON string of the agent's list as cJSON 1.7.13 and later read it:
+// where it ends, whether it is accepted and what it decodes to, decided
+// from the text alone. parse_string, utf16_literal_to_utf8 and parse_hex4
+// read the same from 1.7.13 to 1.7.19 (1.7.18 only clears a pointer on a
+// failure path), so the rules below hold for every cJSON the host process
+// may bring.
+#pragma once
+
+#include <cstddef>
+
+namespace selvar {
+
+using Byte = unsigned char;
+
+// Past the closing quote of the string opened at `quote`, as cJSON's lexer
+// finds it: a backslash takes the next byte with it. Null when the text
+// ends first (`end` is its terminator). `escaped` is set when the string
+// holds a backslash. Read a word at a time.
+const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped);
+
+// The text a string is compared with, as cJSON's C string is compared: up
+// to the decoded string's first NUL. With `fold_case`, `text` is small
+// ASCII letters and a byte matches its letter in either case, as
+// cJSON_GetObjectItem compares member names.
+struct WantedText {
+    const char *text;
+    std::size_t length;
+    bool fold_case;
+};
+
+enum class StringVerdict { kRefused, kAccepted, kEquals };
+
+// What cJSON makes of the string whose bytes run from `body` (past the
+// opening quote) to `close` (the closing quote string_end found): refused
+// (the whole parse fails), or accepted and equal to `wanted` or not.
+// `escaped`: whether the string holds a backslash.
+StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText &wanted);
+
+}  // namespace selvar
