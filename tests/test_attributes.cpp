@@ -87,8 +87,9 @@ TEST_P(EachAttribute, StorageFileAnswersWhenTheListLacksTheMember) {
     sandbox::OpenWatch watch(sandbox::kStorageFile);
     EXPECT_EQ(GetParam().with_fallback(kMac.c_str(), dst, kLen), 0);
     EXPECT_EQ(written(), padded(GetParam().stored_value));
-    // the list twice (attribute, then "did"), the file once (attribute)
-    EXPECT_EQ(recording::calls().size(), 2u);
+    // the list once (attribute, then "did" from the same text), the file
+    // once (attribute)
+    EXPECT_EQ(recording::calls().size(), 1u);
     EXPECT_EQ(watch.opens(), 1);
 }
 

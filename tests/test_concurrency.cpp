@@ -1,7 +1,7 @@
 // Sixteen threads calling all 17 functions at once against the same files
 // and device list get exactly the answers one thread gets alone; and while
-// the storage file is replaced again and again, every answer is that of
-// one version of it.
+// the storage file is replaced again and again, or the agent hands out a
+// new list at every fetch, every answer is that of one version of it.
 #include "recording.h"
 #include "sandbox.h"
 #include "selvar.h"
@@ -272,6 +272,71 @@ TEST_F(Concurrency, EveryAnswerComesFromOneVersionOfAReplacedStorageFile) {
     for (int t = 0; t < kReaders; ++t) EXPECT_EQ(mixed[t], 0) << "reader " << t << ": answers of no single version";
     for (const std::string &sent : recording::info_documents())
         EXPECT_EQ(documents.count(sent), 1u) << "a document of no single version: " << sent;
+}
+
+// Two versions of the agent's list, each answering every device otherwise:
+// 01 named in the list, 02 named only in the storage file (under an id
+// that differs between the versions), 03 in the first version only.
+const char kListVersionA[] = R"([
+  {"did": "id-A1", "display_name": "Name A", "macs": [{"mac": "aa:aa:aa:aa:aa:01"}]},
+  {"did": "id-A2", "macs": [{"mac": "aa:aa:aa:aa:aa:02"}]},
+  {"did": "id-A3", "display_name": "Name A3", "device_type": "Phone", "macs": [{"mac": "aa:aa:aa:aa:aa:03"}]}
+])";
+const char kListVersionB[] = R"([
+  {"did": "id-B1", "display_name": "Name B", "macs": [{"mac": "aa:aa:aa:aa:aa:01"}]},
+  {"did": "id-B2", "macs": [{"mac": "aa:aa:aa:aa:aa:02"}]}
+])";
+const char kStorageForBothLists[] =
+    "/devices/id-A2/display_name=|Stored A\n"
+    "/devices/id-B2/display_name=|Stored B\n"
+    "/devices/id-file3/macs=aa:aa:aa:aa:aa:03\n"
+    "/devices/id-file3/display_name=|Stored 3\n"
+    "/devices/id-file3/device_type=|Printer\n"
+    "/devices/id-A3/device_type=|Stale\n";
+
+std::vector<Operation> list_operations() {
+    std::vector<Operation> operations;
+    for (const char *mac : {"aa:aa:aa:aa:aa:01", "aa:aa:aa:aa:aa:02", "aa:aa:aa:aa:aa:03"}) {
+        operations.push_back([=] {
+            const int result = update_device_info_to_selvar_portal(mac, nullptr, 1);
+            return Answer{result, recording::info_documents().back()};
+        });
+        for (sandbox::Lookup lookup : sandbox::kStorageReaders)
+            operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
+        for (sandbox::Lookup lookup : sandbox::kLookupsWithFallback)
+            operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
+        operations.push_back([=] { return into_buffer([=](char *d, int l) { return get_device_id_from_vxcloud(mac, d, l); }); });
+    }
+    return operations;
+}
+
+TEST_F(Concurrency, EveryAnswerComesFromOneVersionOfAListThatChangesAtEveryFetch) {
+    restore_stdout();
+    sandbox::write_file(sandbox::kStorageFile, kStorageForBothLists);
+    const std::vector<Operation> operations = list_operations();
+    std::vector<std::set<std::string>> answers(operations.size());
+    for (const char *version : {kListVersionA, kListVersionB}) {
+        recording::set_device_list(0, version);
+        for (size_t which = 0; which < operations.size(); ++which) {
+            const Answer answer = operations[which]();
+            answers[which].insert(std::to_string(answer.result) + ":" + answer.bytes);
+        }
+    }
+    // The reports tell the versions apart: a mix would be neither.
+    for (size_t which : {0, 12, 24}) ASSERT_EQ(answers[which].size(), 2u) << which;
+
+    recording::set_device_list_versions({kListVersionA, kListVersionB});
+    // Each call twice, so that each starts once on either version.
+    for (int round = 0; round < 2; ++round) {
+        for (size_t which = 0; which < operations.size(); ++which) {
+            const size_t fetches_before = recording::calls().size();
+            const Answer answer = operations[which]();
+            EXPECT_EQ(answers[which].count(std::to_string(answer.result) + ":" + answer.bytes), 1u)
+                << "operation " << which << " answered from no single version: " << answer.bytes.c_str();
+            // A report adds its delivery to the calls; a lookup at most its fetch.
+            EXPECT_LE(recording::calls().size() - fetches_before, which % 12 == 0 ? 2u : 1u) << which;
+        }
+    }
 }
 
 }  // namespace

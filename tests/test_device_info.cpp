@@ -102,14 +102,14 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"given_dashes_are_sent_empty", "--", kList, "", "", 1},
         NameCase{"given_300_characters_are_cut_to_255", std::string(300, 'n'), kList, "",
                  std::string(255, 'n'), 1},
-        NameCase{"null_takes_the_display_name", "(null)", kList, "", "Laptop", 2},
-        NameCase{"null_with_display_name_Unknown", "(null)", kListNamed("Unknown"), "", "", 2},
-        NameCase{"null_with_display_name_dashes", "(null)", kListNamed("--"), "", "", 2},
+        NameCase{"null_takes_the_display_name", "(null)", kList, "", "Laptop", 1},
+        NameCase{"null_with_display_name_Unknown", "(null)", kListNamed("Unknown"), "", "", 1},
+        NameCase{"null_with_display_name_dashes", "(null)", kListNamed("--"), "", "", 1},
         NameCase{"null_with_the_name_in_the_storage_file", "(null)", kListWithoutName,
-                 "/devices/id-1/display_name=|Den TV\n", "Den TV\\n", 3},
+                 "/devices/id-1/display_name=|Den TV\n", "Den TV\\n", 1},
         NameCase{"stored_Unknown_keeps_its_line_end_and_is_not_emptied", "(null)", kListWithoutName,
-                 "/devices/id-1/display_name=|Unknown\n", "Unknown\\n", 3},
-        NameCase{"null_and_no_name_anywhere", "(null)", kListWithoutName, "", "", 3}),
+                 "/devices/id-1/display_name=|Unknown\n", "Unknown\\n", 1},
+        NameCase{"null_and_no_name_anywhere", "(null)", kListWithoutName, "", "", 1}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.what); });
 
 TEST_F(DeviceInfo, DeviceUnknownToBothSourcesIsSentWithEmptyIdAndName) {

@@ -53,41 +53,42 @@ bool copy_attribute_value(const char *piece, void *context) {
     return true;
 }
 
-int read_stored_attribute(Attribute attribute, const char *mac, char *dst, int len, StorageFile &storage) {
-    if (mac == nullptr || dst == nullptr || len <= 0) return 0;
+int read_stored_attribute(Attribute attribute, CallSources &sources, char *dst, int len) {
+    if (sources.mac == nullptr || dst == nullptr || len <= 0) return 0;
     std::memset(dst, 0, static_cast<std::size_t>(len));
     char id[kIdSize] = {};
-    look_up_device_id(mac, id, sizeof id, storage);
+    look_up_device_id(sources, id, sizeof id);
     if (id[0] == '\0') return 0;
     AttributeScan scan{{}, storage_key(attribute), dst, len};
     // "/devices/%s": the id has at most 255 characters, the key room for them.
     std::memcpy(scan.search_key, kDevicesPrefix, sizeof kDevicesPrefix - 1);
     std::memcpy(scan.search_key + sizeof kDevicesPrefix - 1, id, std::strlen(id) + 1);
     // Every attribute line of the device carries the search key.
-    return storage.scan(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
+    return sources.storage.scan(kAttributePieceLimit, scan.search_key, copy_attribute_value, &scan) ? 1 : 0;
 }
 
-void look_up_attribute(Attribute attribute, const char *mac, char *dst, int len, StorageFile &storage) {
-    if (get_device_info_from_vxApi(mac, dst, len, list_member(attribute)) != 1)
-        read_stored_attribute(attribute, mac, dst, len, storage);
+void look_up_attribute(Attribute attribute, CallSources &sources, char *dst, int len) {
+    if (sources.mac == nullptr || dst == nullptr || len <= 0) return;
+    if (copy_list_member(sources.list, list_member(attribute), dst, len) != 1)
+        read_stored_attribute(attribute, sources, dst, len);
 }
 
-// The exported lookups, each with the call's own storage file.
+// The exported lookups, each with the call's own sources.
 int read_stored_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
-    StorageFile storage;
-    return read_stored_attribute(attribute, mac, dst, len, storage);
+    CallSources sources(mac);
+    return read_stored_attribute(attribute, sources, dst, len);
 }
 
 int look_up_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
-    StorageFile storage;
-    look_up_attribute(attribute, mac, dst, len, storage);
+    CallSources sources(mac);
+    look_up_attribute(attribute, sources, dst, len);
     return 0;
 }
 
 }  // namespace
 
-void look_up_device_name(const char *mac, char *dst, int len, StorageFile &storage) {
-    look_up_attribute(Attribute::name, mac, dst, len, storage);
+void look_up_device_name(CallSources &sources, char *dst, int len) {
+    look_up_attribute(Attribute::name, sources, dst, len);
 }
 
 }  // namespace selvar

@@ -41,13 +41,13 @@ bool scan_for_id(const unsigned char *octets, IdScan &scan, StorageFile &storage
 
 }  // namespace
 
-void look_up_device_id(const char *mac, char *dst, int len, StorageFile &storage) {
-    if (get_device_info_from_vxApi(mac, dst, len, "did") == 1) return;
+void look_up_device_id(CallSources &sources, char *dst, int len) {
+    if (copy_list_member(sources.list, "did", dst, len) == 1) return;
     unsigned char octets[6];
-    if (!parse_mac(mac, octets)) return;
+    if (!parse_mac(sources.mac, octets)) return;
     // The scan holds up to 512 bytes; the caller's buffer may be smaller.
     IdScan scan;
-    if (scan_for_id(octets, scan, storage)) copy_bounded(dst, len, scan.id);
+    if (scan_for_id(octets, scan, sources.storage)) copy_bounded(dst, len, scan.id);
 }
 
 }  // namespace selvar
@@ -66,7 +66,7 @@ extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst)
 
 extern "C" int get_device_id_from_vxcloud(const char *mac, char *dst, int len) {
     if (mac == nullptr || dst == nullptr || len <= 0) return 0;
-    StorageFile storage;
-    look_up_device_id(mac, dst, len, storage);
+    CallSources sources(mac);
+    look_up_device_id(sources, dst, len);
     return 0;
 }

@@ -2,6 +2,7 @@
 #include "../common/text.h"
 #include "../platform/agent.h"
 #include "first_record.h"
+#include "lookups.h"
 #include "mac_in_text.h"
 #include "selvar.h"
 
@@ -57,6 +58,19 @@ const cJSON *find_member(const cJSON *object, const char *lower) {
 
 }  // namespace
 
+const cJSON *ListRecord::get() {
+    if (!fetched_ && mac_ != nullptr) record_ = fetch_record_of(mac_);
+    fetched_ = true;
+    return record_.get();
+}
+
+int copy_list_member(ListRecord &list, const char *key, char *dst, int len) {
+    const char *value = string_member(list.get(), key);
+    if (value == nullptr) return 0;
+    copy_bounded(dst, len, value);
+    return 1;
+}
+
 bool lists_mac(const cJSON *record, const char *mac) {
     const cJSON *macs = find_member(record, "macs");
     if (macs == nullptr) return false;
@@ -83,9 +97,6 @@ extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
 
 extern "C" int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key) {
     if (mac == nullptr || dst == nullptr || len <= 0 || key == nullptr) return 0;
-    const JsonTree record = fetch_record_of(mac);
-    const char *value = string_member(record.get(), key);
-    if (value == nullptr) return 0;
-    copy_bounded(dst, len, value);
-    return 1;
+    ListRecord list(mac);
+    return copy_list_member(list, key, dst, len);
 }

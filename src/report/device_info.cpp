@@ -4,7 +4,6 @@
 #include "../common/json_document.h"
 #include "../common/limits.h"
 #include "../common/report_rules.h"
-#include "../common/storage_file.h"
 #include "../common/text.h"
 #include "../lookup/lookups.h"
 #include "../platform/agent.h"
@@ -31,17 +30,18 @@ int traffic_blocked(const char *mac, int allowed) {
 using namespace selvar;
 
 extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *name, int allowed) {
-    // The id and the name come from one version of the storage file.
-    StorageFile storage;
+    // The id and the name come from one version of the agent's list and
+    // one of the storage file.
+    CallSources sources(mac);
     char id[SELVAR_REPORT_ID_SIZE] = {};
-    if (mac != nullptr) look_up_device_id(mac, id, sizeof id, storage);
+    if (mac != nullptr) look_up_device_id(sources, id, sizeof id);
     const JsonTree document(cJSON_CreateObject());
     if (!document) return -1;
     char shown_name[SELVAR_REPORT_NAME_SIZE] = {};
     if (name != nullptr)
         copy_bounded(shown_name, sizeof shown_name, name);
     else
-        look_up_device_name(mac, shown_name, sizeof shown_name, storage);
+        look_up_device_name(sources, shown_name, sizeof shown_name);
     const int blocked = traffic_blocked(mac, allowed);
     if (selvar_is_placeholder_name(shown_name)) shown_name[0] = '\0';
     if (!add_string(document.get(), "device_id", id) ||

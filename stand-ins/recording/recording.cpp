@@ -16,6 +16,8 @@ struct State {
     int list_status = -1;
     bool has_list = false;
     std::string list;
+    std::vector<std::string> versions;
+    std::size_t next_version = 0;
     std::map<std::pair<int, std::string>, std::string> device_values;
     std::map<std::string, int> mac_status;
     int mac_status_fallback = -1;
@@ -39,6 +41,8 @@ void reset() {
     s.list_status = -1;
     s.has_list = false;
     s.list.clear();
+    s.versions.clear();
+    s.next_version = 0;
     s.device_values.clear();
     s.mac_status.clear();
     s.mac_status_fallback = -1;
@@ -53,6 +57,15 @@ void set_device_list(int status, const char *text) {
     s.list_status = status;
     s.has_list = text != nullptr;
     s.list = text != nullptr ? text : "";
+}
+
+void set_device_list_versions(const std::vector<std::string> &versions) {
+    State &s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.list_status = 0;
+    s.has_list = true;
+    s.versions = versions;
+    s.next_version = 0;
 }
 
 void set_device_value(int device, const std::string &key, const std::string &value) {
@@ -103,9 +116,10 @@ int vx_box_get_devices(int scope, char **devices) {
     recording::record(s, "vx_box_get_devices(" + std::to_string(scope) + ", " +
                              (devices != nullptr && *devices == nullptr ? "null" : "set") + ")");
     if (devices != nullptr && s.has_list) {
+        const std::string &list = s.versions.empty() ? s.list : s.versions[s.next_version++ % s.versions.size()];
         // Heap text, as the agent hands it out: the library frees it.
-        *devices = static_cast<char *>(std::malloc(s.list.size() + 1));
-        if (*devices != nullptr) std::memcpy(*devices, s.list.c_str(), s.list.size() + 1);
+        *devices = static_cast<char *>(std::malloc(list.size() + 1));
+        if (*devices != nullptr) std::memcpy(*devices, list.c_str(), list.size() + 1);
     }
     return s.list_status;
 }

@@ -16,6 +16,10 @@ void reset();
 // (none when null), on failure too when `text` is set.
 void set_device_list(int status, const char *text);
 
+// An agent that changes its list under the caller: vx_box_get_devices
+// answers 0 and hands out `versions` in turn, one a fetch, round and round.
+void set_device_list_versions(const std::vector<std::string> &versions);
+
 // json_get_device_value answers `value` for (device, key); keys not set
 // leave the buffer untouched.
 void set_device_value(int device, const std::string &key, const std::string &value);
