@@ -19,8 +19,10 @@ JsonTree fetch_record_of(const char *mac) {
     char *text = nullptr;
     const int status = vx_box_get_devices(0, &text);
     const HeapText owned(text);  // freed on every path, failed call included
-    if (status != 0 || text == nullptr || !text_may_list_mac(text, mac)) return nullptr;
-    return find_first_record(text, mac);
+    if (status != 0 || text == nullptr) return nullptr;
+    const char *searched_to = text_may_list_mac(text, mac);
+    if (searched_to == nullptr) return nullptr;
+    return find_first_record(text, static_cast<std::size_t>(searched_to - text) + std::strlen(searched_to), mac);
 }
 
 // What cJSON_IsString tests (and that there is text), without a call into

@@ -132,11 +132,11 @@ const Byte *literal_end(const Byte *at) {
 }
 
 // Past the string at `quote`, null when cJSON refuses it; `equals` tells
-// whether it decodes to `wanted`.
-const Byte *read_string(const Byte *quote, const Pass &pass, const WantedText &wanted, bool &equals) {
+// whether it decodes to `wanted`, when there is one.
+const Byte *read_string(const Byte *quote, const Pass &pass, const WantedText *wanted, bool &equals) {
     bool escaped = false;
     const Byte *end = string_end(quote, pass.end, escaped);
-    if (end == nullptr) return nullptr;
+    if (end == nullptr || (!escaped && wanted == nullptr)) return end;
     const StringVerdict verdict = judge_string(quote + 1, end - 1, escaped, wanted);
     equals = verdict == StringVerdict::kEquals;
     return verdict == StringVerdict::kRefused ? nullptr : end;
@@ -220,9 +220,11 @@ void RecordScanner::value_read(const Byte *end) {
 
 // A string value; it lists the MAC only as an element's first "mac".
 const Byte *RecordScanner::string_value(const Byte *at) {
+    // Only there is what it decodes to asked for.
+    const bool may_list = depth_ == kInElement && in_macs_ && in_object() && member_is_mac_;
     bool equals = false;
-    const Byte *end = read_string(at, pass_, pass_.mac, equals);
-    if (equals && depth_ == kInElement && in_macs_ && in_object() && member_is_mac_) record_.lists_mac = true;
+    const Byte *end = read_string(at, pass_, may_list ? &pass_.mac : nullptr, equals);
+    if (equals) record_.lists_mac = true;
     return end;
 }
 
@@ -250,8 +252,9 @@ const Byte *RecordScanner::member_name(const Byte *at) {
     expect_ = kColon;
     may_close_ = false;
     const bool in_element = depth_ == kInElement && in_macs_;
+    const WantedText *wanted = in_element ? &kMacName : depth_ == kInRecord ? &kMacsName : nullptr;
     bool equals = false;
-    const Byte *end = read_string(at, pass_, in_element ? kMacName : kMacsName, equals);
+    const Byte *end = read_string(at, pass_, wanted, equals);
     if (depth_ == kInRecord) {
         member_is_macs_ = equals && !macs_named_;
         macs_named_ = macs_named_ || equals;
@@ -296,7 +299,7 @@ Record RecordScanner::scan(const Byte *at) {
 const Byte *member_name_end(const Byte *at, const Pass &pass) {
     if (*at != '"') return nullptr;
     bool equals = false;
-    const Byte *end = read_string(at, pass, kMacsName, equals);
+    const Byte *end = read_string(at, pass, nullptr, equals);
     if (end == nullptr) return nullptr;
     end = skip_space(end, pass.end);
     return *end == ':' ? skip_space(end + 1, pass.end) : nullptr;
@@ -314,8 +317,9 @@ bool take_listing_record(const Byte *at, const Byte *end, const char *mac, JsonT
 
 }  // namespace
 
-JsonTree find_first_record(const char *text, const char *mac) {
-    const Pass pass{reinterpret_cast<const Byte *>(text) + std::strlen(text), {mac, std::strlen(mac), false},
+JsonTree find_first_record(const char *text, std::size_t length, const char *mac) {
+    SELVAR_CHECK(text[length] == '\0');
+    const Pass pass{reinterpret_cast<const Byte *>(text) + length, {mac, std::strlen(mac), false},
                     fractions_read_as_written()};
     const Byte *at = skip_space(skip_byte_order_mark(text), pass.end);
     // A root that is no array or object has no records, whatever it holds.

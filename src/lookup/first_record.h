@@ -6,6 +6,8 @@
 
 #include "../common/handles.h"
 
+#include <cstddef>
+
 namespace selvar {
 
 // Whether `record` has among its "macs" elements one whose "mac" text is
@@ -13,9 +15,10 @@ namespace selvar {
 bool lists_mac(const cJSON *record, const char *mac);
 
 // The first record listing `mac`, as a tree of its own, exactly as
-// cJSON_Parse of the whole `text` (NUL-terminated) and the walk would find
-// it; null when no record lists it, when the text does not parse, or when
-// cJSON runs out of memory for the records it has to parse.
-JsonTree find_first_record(const char *text, const char *mac);
+// cJSON_Parse of the whole `text` (NUL-terminated, `length` bytes before
+// the NUL) and the walk would find it; null when no record lists it, when
+// the text does not parse, or when cJSON runs out of memory for what it
+// has to parse.
+JsonTree find_first_record(const char *text, std::size_t length, const char *mac);
 
 }  // namespace selvar

@@ -12,8 +12,6 @@
 //   does cJSON, which then accepts the string.
 #include "json_string.h"
 
-#include "words.h"
-
 #include <cstring>
 
 namespace selvar {
@@ -22,22 +20,22 @@ namespace {
 // Compares the decoded bytes with the wanted text as they come.
 class Comparison {
 public:
-    explicit Comparison(const WantedText &wanted) : wanted_(wanted) {}
+    explicit Comparison(const WantedText *wanted) : wanted_(wanted) {}
 
     void take(Byte byte) {
-        if (ended_) return;
+        if (wanted_ == nullptr || ended_) return;
         if (byte == '\0') {
             ended_ = true;
             return;
         }
-        const Byte seen = wanted_.fold_case ? static_cast<Byte>(byte | 0x20) : byte;
-        equal_ = equal_ && matched_ < wanted_.length && seen == static_cast<Byte>(wanted_.text[matched_]);
+        const Byte seen = wanted_->fold_case ? static_cast<Byte>(byte | 0x20) : byte;
+        equal_ = equal_ && matched_ < wanted_->length && seen == static_cast<Byte>(wanted_->text[matched_]);
         ++matched_;
     }
-    bool equals() const { return equal_ && matched_ == wanted_.length; }
+    bool equals() const { return wanted_ != nullptr && equal_ && matched_ == wanted_->length; }
 
 private:
-    const WantedText &wanted_;
+    const WantedText *wanted_;
     std::size_t matched_ = 0;
     bool equal_ = true;
     bool ended_ = false;
@@ -116,21 +114,10 @@ bool plain_equals(const Byte *body, const Byte *close, const WantedText &wanted)
 
 }  // namespace
 
-const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped) {
-    for (const Byte *at = quote + 1;;) {
-        at = words::find_quote_or_backslash(at, end);
-        if (at == end) return nullptr;
-        if (*at == '"') return at + 1;
-        escaped = true;
-        // A backslash that ends the text fails it, as the string does.
-        if (end - at < 2) return nullptr;
-        at += 2;
-    }
-}
-
-StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText &wanted) {
+StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText *wanted) {
     // Without a backslash a string is its bytes (the text holds no NUL).
-    if (!escaped) return plain_equals(body, close, wanted) ? StringVerdict::kEquals : StringVerdict::kAccepted;
+    if (!escaped)
+        return wanted != nullptr && plain_equals(body, close, *wanted) ? StringVerdict::kEquals : StringVerdict::kAccepted;
     Comparison comparison(wanted);
     for (const Byte *at = body; at < close;) {
         if (*at != '\\') {

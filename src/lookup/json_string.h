@@ -6,17 +6,30 @@
 // may bring.
 #pragma once
 
+#include "words.h"
+
 #include <cstddef>
 
 namespace selvar {
 
-using Byte = unsigned char;
+using words::Byte;
 
 // Past the closing quote of the string opened at `quote`, as cJSON's lexer
 // finds it: a backslash takes the next byte with it. Null when the text
 // ends first (`end` is its terminator). `escaped` is set when the string
-// holds a backslash. Read a word at a time.
-const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped);
+// holds a backslash. Read a word at a time; inline, as the pass's most
+// frequent step.
+inline const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped) {
+    for (const Byte *at = quote + 1;;) {
+        at = words::find_quote_or_backslash(at, end);
+        if (at == end) return nullptr;
+        if (*at == '"') return at + 1;
+        escaped = true;
+        // A backslash that ends the text fails it, as the string does.
+        if (end - at < 2) return nullptr;
+        at += 2;
+    }
+}
 
 // The text a string is compared with, as cJSON's C string is compared: up
 // to the decoded string's first NUL. With `fold_case`, `text` is small
@@ -32,8 +45,9 @@ enum class StringVerdict { kRefused, kAccepted, kEquals };
 
 // What cJSON makes of the string whose bytes run from `body` (past the
 // opening quote) to `close` (the closing quote string_end found): refused
-// (the whole parse fails), or accepted and equal to `wanted` or not.
-// `escaped`: whether the string holds a backslash.
-StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText &wanted);
+// (the whole parse fails), or accepted and equal to `wanted` or not; with
+// no `wanted`, only whether it is accepted. `escaped`: whether the string
+// holds a backslash.
+StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText *wanted);
 
 }  // namespace selvar

@@ -43,14 +43,14 @@ bool opens_quoted_mac(const char *quote, const char *mac) {
 // a run of the MAC's own pattern.) strstr is not linear in the needle's
 // length everywhere (glibc's AVX-512 one is not), but a needle of at most
 // 17 bytes bounds what it can cost.
-bool has_quoted_short(const char *text, const char *mac, std::size_t mac_length) {
+const char *has_quoted_short(const char *text, const char *mac, std::size_t mac_length) {
     for (const char *from = text;;) {
         const char *at = std::strstr(from, mac);
-        if (at == nullptr) return false;
-        if (at > text && at[-1] == '"' && at[mac_length] == '"') return true;
+        if (at == nullptr) return nullptr;
+        if (at > text && at[-1] == '"' && at[mac_length] == '"') return at;
         const char *quote = std::strchr(at + mac_length, '"');
-        if (quote == nullptr) return false;
-        if (opens_quoted_mac(quote, mac)) return true;
+        if (quote == nullptr) return nullptr;
+        if (opens_quoted_mac(quote, mac)) return quote;
         from = quote + 1;
     }
 }
@@ -58,16 +58,17 @@ bool has_quoted_short(const char *text, const char *mac, std::size_t mac_length)
 // A longer MAC is compared after each quote: a comparison ends at the
 // first byte that differs, at the latest the next quote (the MAC holds
 // none), so each byte is compared about once whatever the C library does.
-bool has_quoted_long(const char *text, const char *mac, std::size_t mac_length) {
+const char *has_quoted_long(const char *text, const char *mac, std::size_t mac_length) {
     const char *const end = text + std::strlen(text);
     for (const char *quote = std::strchr(text, '"'); quote != nullptr; quote = std::strchr(quote + 1, '"')) {
-        if (static_cast<std::size_t>(end - quote) <= mac_length + 1) return false;
-        if (std::memcmp(quote + 1, mac, mac_length) == 0 && quote[mac_length + 1] == '"') return true;
+        if (static_cast<std::size_t>(end - quote) <= mac_length + 1) return nullptr;
+        if (std::memcmp(quote + 1, mac, mac_length) == 0 && quote[mac_length + 1] == '"') return quote;
     }
-    return false;
+    return nullptr;
 }
 
-bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
+// Where `mac` is quoted in the text, or null.
+const char *has_quoted(const char *text, const char *mac, std::size_t mac_length) {
     // Both searches rest on the MAC holding no quote (nor a backslash).
     SELVAR_CHECK(std::strpbrk(mac, "\"\\") == nullptr);
     return mac_length < kMacTextSize ? has_quoted_short(text, mac, mac_length) : has_quoted_long(text, mac, mac_length);
@@ -75,30 +76,31 @@ bool has_quoted(const char *text, const char *mac, std::size_t mac_length) {
 
 // Walks the text's strings as cJSON's lexer does (a backslash takes the
 // next byte with it) and decodes each one that holds an escape.
-bool escaped_string_may_be(const char *text, const WantedText &mac) {
+const char *escaped_string_may_be(const char *text, const WantedText &mac) {
     const Byte *const end = reinterpret_cast<const Byte *>(text) + std::strlen(text);
     for (const char *quote = std::strchr(text, '"'); quote != nullptr;) {
         const Byte *opening = reinterpret_cast<const Byte *>(quote);
         bool escaped = false;
         const Byte *past = string_end(opening, end, escaped);
-        if (past == nullptr) return false;  // unterminated: cJSON fails
-        if (escaped && judge_string(opening + 1, past - 1, true, mac) == StringVerdict::kEquals) return true;
+        if (past == nullptr) return nullptr;  // unterminated: cJSON fails
+        if (escaped && judge_string(opening + 1, past - 1, true, &mac) == StringVerdict::kEquals) return quote;
         quote = std::strchr(reinterpret_cast<const char *>(past), '"');
     }
-    return false;
+    return nullptr;
 }
 
 }  // namespace
 
-bool text_may_list_mac(const char *text, const char *mac) {
+const char *text_may_list_mac(const char *text, const char *mac) {
     const std::size_t length = std::strlen(mac);
     // A quote or a backslash in the MAC can only be written as an escape.
     // The empty MAC is any empty string, searched for once rather than at
     // every quote.
-    if (std::strpbrk(mac, "\"\\") == nullptr &&
-        (length == 0 ? std::strstr(text, "\"\"") != nullptr : has_quoted(text, mac, length)))
-        return true;
-    if (std::strchr(text, '\\') == nullptr) return false;
+    if (std::strpbrk(mac, "\"\\") == nullptr) {
+        const char *quoted = length == 0 ? std::strstr(text, "\"\"") : has_quoted(text, mac, length);
+        if (quoted != nullptr) return quoted;
+    }
+    if (std::strchr(text, '\\') == nullptr) return nullptr;
     return escaped_string_may_be(text, WantedText{mac, length, false});
 }
 

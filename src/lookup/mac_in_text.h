@@ -5,9 +5,11 @@
 
 namespace selvar {
 
-// False only when no JSON string of `text` (NUL-terminated, as cJSON_Parse
+// Null only when no JSON string of `text` (NUL-terminated, as cJSON_Parse
 // reads it) can decode to exactly `mac`, so that parsing and walking could
-// only answer "not found". True when one might: the text must be parsed.
-bool text_may_list_mac(const char *text, const char *mac);
+// only answer "not found". When one might (the text must be parsed): where
+// the search stopped, before which the text holds no NUL, so that its end
+// is found from there without reading it all again.
+const char *text_may_list_mac(const char *text, const char *mac);
 
 }  // namespace selvar

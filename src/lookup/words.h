@@ -26,23 +26,40 @@ inline Word load(const Byte *at) {
     return word;
 }
 
-// Whether a byte of `word` is `byte`.
-inline bool has_byte(Word word, Byte byte) {
+// The high bit of each byte of `word` that is `byte`, and maybe of later
+// ones (a borrow): nonzero exactly when a byte of `word` is `byte`.
+inline Word bytes_equal_to(Word word, Byte byte) {
     const Word differs = word ^ (kOnes * byte);
-    return ((differs - kOnes) & ~differs & kHighBits) != 0;
+    return (differs - kOnes) & ~differs & kHighBits;
 }
 
-// Whether a byte of `word` is above ' ': a carry out of a byte of 0x80 or
-// more can only reach bytes of a word already found to have one.
-inline bool has_byte_above_space(Word word) {
-    return (((word + kOnes * (127 - ' ')) | word) & kHighBits) != 0;
+// The high bit of each byte of `word` above ' ', and maybe of later ones
+// (a carry out of a byte of 0x80 or more, itself found): nonzero exactly
+// when a byte of `word` is above ' '.
+inline Word bytes_above_space(Word word) { return ((word + kOnes * (127 - ' ')) | word) & kHighBits; }
+
+// Where in memory the byte lies whose high bit is the lowest set in
+// `found`, a nonzero result of the tests above. Only on a little-endian
+// core, where the lowest bit set is never a borrow's or a carry's (those
+// reach only bytes after the one that caused them); elsewhere the byte is
+// found a byte at a time.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define SELVAR_WORDS_LOCATE 1
+inline const Byte *first_found(const Byte *at, Word found) {
+    return at + (sizeof(Word) == sizeof(unsigned long long) ? __builtin_ctzll(found) : __builtin_ctz(static_cast<unsigned>(found))) / 8;
 }
+#endif
 
 // The first quote or backslash in [at, end), or `end`.
 inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
     while (whole_word_fits(at, end)) {
         const Word word = load(at);
-        if (has_byte(word, '"') || has_byte(word, '\\')) break;
+        const Word found = bytes_equal_to(word, '"') | bytes_equal_to(word, '\\');
+#ifdef SELVAR_WORDS_LOCATE
+        if (found != 0) return first_found(at, found);
+#else
+        if (found != 0) break;
+#endif
         at += sizeof(Word);
     }
     while (at < end && *at != '"' && *at != '\\') ++at;
@@ -50,11 +67,20 @@ inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
 }
 
 // Past the bytes up to ' ' from `at`, which cJSON skips as white space; at
-// most `end`. Most tokens follow none or one, so the first byte is tested
-// alone.
+// most `end`. Most tokens follow none or one, so the first two bytes are
+// tested alone.
 inline const Byte *skip_space(const Byte *at, const Byte *end) {
     if (at == end || *at > ' ') return at;
-    while (whole_word_fits(at, end) && !has_byte_above_space(load(at))) at += sizeof(Word);
+    if (++at == end || *at > ' ') return at;
+    while (whole_word_fits(at, end)) {
+        const Word found = bytes_above_space(load(at));
+#ifdef SELVAR_WORDS_LOCATE
+        if (found != 0) return first_found(at, found);
+#else
+        if (found != 0) break;
+#endif
+        at += sizeof(Word);
+    }
     while (at < end && *at <= ' ') ++at;
     return at;
 }
