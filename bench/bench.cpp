@@ -4,6 +4,7 @@
 // summary prints the ratio of each case to its floor.
 #include "heap.h"
 #include "inputs.h"
+#include "writers.h"
 #ifdef SELVAR_BENCH_SIMDJSON
 #include "simdjson_anchor.h"
 #endif
@@ -35,6 +36,7 @@ namespace {
 const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
 const int kListSizes[] = {10, 100, 1000, 10000};
 const int kStorageLines[] = {1000, 10000, 100000};
+const int kWriterListSizes[] = {100, 1000, 10000};
 constexpr int kListForStorageCases = 100;
 // Storage file shapes, in MiB; the smallest also runs in the test suite.
 const int kShapeSizes[] = {1, 512};
@@ -51,6 +53,14 @@ const std::string &list_of(int devices) {
 }
 
 void use_list(int devices) { current_list = &list_of(devices); }
+
+// The lists other JSON writers write, by shape and size.
+const std::string &writer_list_of(const std::string &shape, int devices) {
+    static std::map<std::pair<std::string, int>, std::string> lists;
+    std::string &list = lists[{shape, devices}];
+    if (list.empty()) list = bench::written_list(shape, devices);
+    return list;
+}
 
 // The same list with an escape in every record ("host\/N" for "host-N"),
 // which sends the absent-MAC test down its slower path.
@@ -303,14 +313,36 @@ const HostileCase kHostileCases[] = {
     {"near_miss_mac_of_1000", &kNearMiss1000, 1}, {"near_miss_mac_of_1000", &kNearMiss1000, 16},
 };
 
+
+// ---- lists as other writers write them ------------------------------------
+
+// The writer's list in place; false (the case skipped) when the writer is
+// not at hand.
+bool use_writer_list(benchmark::State &state, const std::string &shape) {
+    current_list = &writer_list_of(shape, static_cast<int>(state.range(0)));
+    if (!current_list->empty()) return true;
+    state.SkipWithError("writer not at hand");
+    return false;
+}
+
+void BM_writer_floor(benchmark::State &state, const std::string &shape) {
+    if (!use_writer_list(state, shape)) return;
+    for (auto _ : state) fetch_and_parse();
+}
+
+void BM_writer_last_device(benchmark::State &state, const std::string &shape) {
+    if (!use_writer_list(state, shape)) return;
+    const std::string mac = bench::mac_of(static_cast<int>(state.range(0)) - 1);
+    char dst[64];
+    for (auto _ : state) {
+        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1) state.SkipWithError("not found");
+    }
+}
+
 #ifdef SELVAR_BENCH_SIMDJSON
-// A second anchor: simdjson's on-demand parser finding the same member of
-// the same record, validating what it reads, over every record (the
-// lookup checks the whole text too).
-void BM_simdjson_last_device(benchmark::State &state) {
-    const int devices = static_cast<int>(state.range(0));
-    use_list(devices);
-    const std::string mac = bench::mac_of(devices - 1);
+void simdjson_last_device(benchmark::State &state, bool scalar) {
+    const std::string mac = bench::mac_of(static_cast<int>(state.range(0)) - 1);
+    bench::use_simdjson_kernel(scalar);
     simdjson::ondemand::parser parser;
     for (auto _ : state) {
         char *text = nullptr;
@@ -318,6 +350,26 @@ void BM_simdjson_last_device(benchmark::State &state) {
         if (!bench::simdjson_member(parser, text, mac, "display_name")) state.SkipWithError("not found");
         std::free(text);
     }
+    bench::use_simdjson_kernel(false);
+}
+
+// A second anchor: simdjson's on-demand parser finding the same member of
+// the same record, validating what it reads, over every record (the
+// lookup checks the whole text too); its best kernel and its scalar one.
+void BM_simdjson_last_device(benchmark::State &state) {
+    use_list(static_cast<int>(state.range(0)));
+    simdjson_last_device(state, false);
+}
+void BM_simdjson_scalar_last_device(benchmark::State &state) {
+    use_list(static_cast<int>(state.range(0)));
+    simdjson_last_device(state, true);
+}
+
+void BM_writer_simdjson(benchmark::State &state, const std::string &shape) {
+    if (use_writer_list(state, shape)) simdjson_last_device(state, false);
+}
+void BM_writer_simdjson_scalar(benchmark::State &state, const std::string &shape) {
+    if (use_writer_list(state, shape)) simdjson_last_device(state, true);
 }
 #endif
 
@@ -471,6 +523,7 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         const double present = devices >= 1000 ? 0.25 : devices >= 100 ? 0.35 : 0;
         ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_floor_list", devices)}, present});
         ratios.push_back({at("BM_simdjson_last_device", devices), {at("BM_floor_list", devices)}, 0});
+        ratios.push_back({at("BM_vxApi_last_device", devices), {at("BM_simdjson_scalar_last_device", devices)}, 0});
         // An absent MAC costs a search of the text, not a parse.
         const bool large = devices >= 1000;
         ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_list", devices)}, large ? 0.05 : 0});
@@ -480,6 +533,17 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         ratios.push_back({at("BM_info_report", devices),
                           {at("BM_floor_list", devices), at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
                           0});
+    }
+    // Lists as other writers write them: the same targets on every shape,
+    // beside the parse and beside simdjson's scalar kernel.
+    for (const bench::WriterShape &shape : bench::writer_shapes()) {
+        for (int devices : kWriterListSizes) {
+            const std::string suffix = std::string("/") + shape.name;
+            const std::string lookup = at(("BM_writer_last_device" + suffix).c_str(), devices);
+            ratios.push_back({lookup, {at(("BM_writer_floor" + suffix).c_str(), devices)}, devices >= 1000 ? 0.20 : 0.30});
+            ratios.push_back({lookup, {at(("BM_writer_simdjson_scalar" + suffix).c_str(), devices)}, 1.0});
+            ratios.push_back({lookup, {at(("BM_writer_simdjson" + suffix).c_str(), devices)}, 0});
+        }
     }
     for (int lines : kStorageLines) {
         ratios.push_back({at("BM_id_scan", lines), {at("BM_floor_pass_512", lines)}, 1.5});
@@ -562,6 +626,25 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
             << (is_floor ? "  (no target)" : growth <= 11 ? "" : "  over target") << "\n";
         if (!is_floor) all_met = all_met && growth <= 11;
     }
+    out << "\ngrowth from 1,000 to 10,000 devices of the lookup beside the parse's, on every writer's list "
+           "(target: at most 1.1 times the parse's)\n";
+    for (const bench::WriterShape &shape : bench::writer_shapes()) {
+        const std::string suffix = std::string("/") + shape.name;
+        const auto growth = [&](const std::string &name) {
+            const auto small = reporter.nanoseconds.find(at(name.c_str(), 1000));
+            const auto large = reporter.nanoseconds.find(at(name.c_str(), 10000));
+            return small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()
+                       ? 0.0
+                       : large->second / small->second;
+        };
+        const double lookup = growth("BM_writer_last_device" + suffix), parse = growth("BM_writer_floor" + suffix);
+        if (lookup == 0 || parse == 0) continue;
+        const double relative = lookup / parse;
+        out << std::left << std::setw(40) << shape.name << std::right << std::setprecision(2) << std::setw(8) << lookup
+            << "x lookup" << std::setw(8) << parse << "x parse" << std::setw(8) << relative
+            << (relative <= 1.1 ? "" : "  over target") << "\n";
+        all_met = all_met && relative <= 1.1;
+    }
     return all_met;
 }
 
@@ -619,6 +702,7 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_vxApi_last_device", BM_vxApi_last_device)->Arg(devices);
 #ifdef SELVAR_BENCH_SIMDJSON
         benchmark::RegisterBenchmark("BM_simdjson_last_device", BM_simdjson_last_device)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_simdjson_scalar_last_device", BM_simdjson_scalar_last_device)->Arg(devices);
 #endif
         benchmark::RegisterBenchmark("BM_floor_fetch_search", BM_floor_fetch_search)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
@@ -627,6 +711,20 @@ void register_all() {
         benchmark::RegisterBenchmark("BM_name_answered_by_list", BM_name_answered_by_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_floor_print_info", BM_floor_print_info)->Arg(devices);
         benchmark::RegisterBenchmark("BM_info_report", BM_info_report)->Arg(devices);
+    }
+    for (const bench::WriterShape &shape : bench::writer_shapes()) {
+        for (int devices : kWriterListSizes) {
+            const std::string suffix = std::string("/") + shape.name;
+            benchmark::RegisterBenchmark(("BM_writer_floor" + suffix).c_str(), BM_writer_floor, shape.name)->Arg(devices);
+            benchmark::RegisterBenchmark(("BM_writer_last_device" + suffix).c_str(), BM_writer_last_device, shape.name)
+                ->Arg(devices);
+#ifdef SELVAR_BENCH_SIMDJSON
+            benchmark::RegisterBenchmark(("BM_writer_simdjson" + suffix).c_str(), BM_writer_simdjson, shape.name)
+                ->Arg(devices);
+            benchmark::RegisterBenchmark(("BM_writer_simdjson_scalar" + suffix).c_str(), BM_writer_simdjson_scalar,
+                                         shape.name)->Arg(devices);
+#endif
+        }
     }
     for (int lines : kStorageLines) {
         benchmark::RegisterBenchmark("BM_floor_pass_512", BM_floor_pass_512)->Arg(lines);

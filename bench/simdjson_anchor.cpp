@@ -48,4 +48,10 @@ bool simdjson_member(ondemand::parser &parser, const char *text, const std::stri
     return found;
 }
 
+void use_simdjson_kernel(bool scalar) {
+    const implementation *kernel = scalar ? get_available_implementations()["fallback"]
+                                          : get_available_implementations().detect_best_supported();
+    if (kernel != nullptr) get_active_implementation() = kernel;
+}
+
 }  // namespace bench

@@ -14,4 +14,9 @@ namespace bench {
 bool simdjson_member(simdjson::ondemand::parser &parser, const char *text, const std::string &mac,
                      const char *member);
 
+// Makes simdjson's scalar kernel the one it runs ("fallback", what a
+// 32-bit ARM router would run: simdjson has no kernel for it), or the best
+// this machine has. For the whole process: each case sets its own.
+void use_simdjson_kernel(bool scalar);
+
 }  // namespace bench

@@ -18,7 +18,7 @@ for part in "$@"; do
         # built from their source packages.
         musl) packages+=(g++-arm-linux-gnueabihf musl-dev:armhf qemu-user googletest dpkg-dev gcc-12-source xz-utils) ;;
         sanitizers) packages+=(clang libclang-rt-14-dev valgrind) ;;
-        bench) packages+=(libbenchmark-dev libsimdjson-dev) ;;
+        bench) packages+=(libbenchmark-dev libsimdjson-dev libjson-c-dev) ;;
         # Debian packages, native and cross to armhf, and their judge.
         debian) packages+=(debhelper dpkg-dev lintian crossbuild-essential-armhf libcjson-dev:armhf) ;;
         *) echo "deps.sh: unknown part '$part'" >&2; exit 2 ;;
