@@ -2,10 +2,11 @@
  * selvar: the router firmware's bridge to the security agent.
  *
  * Every call is complete in itself: it fetches the agent's device list
- * afresh, opens the storage file afresh and frees everything it made before
- * it returns. No call keeps state or takes a lock, so all of them may be
- * used from several threads at once (as far as the agent's client library
- * and the router's device-table reader allow).
+ * afresh (once, however many readers it chains), opens the storage file
+ * afresh (once) and frees everything it made before it returns, so each
+ * answer comes from one version of each. No call keeps state or takes a
+ * lock, so all of them may be used from several threads at once (as far as
+ * the agent's client library and the router's device-table reader allow).
  *
  * Buffers: `dst` is the caller's, `len` its size in bytes. Copies behave
  * like strncpy(dst, src, len) (a shorter text is padded with NULs up to
@@ -23,7 +24,11 @@
  * parse and walk of the list, and an fgets reading of the file, would
  * give, at a cost linear in their size; never a write past `len`, a leak
  * or a crash. Only a record that lists the MAC asked for is parsed
- * recursively, to its own depth.
+ * recursively, to its own depth. The parse is the host process's cJSON's,
+ * in the process's locale, with the nesting limit of the cJSON header the
+ * library was built with (CJSON_NESTING_LIMIT): a firmware that builds its
+ * cJSON with another limit builds the library with the same
+ * -DCJSON_NESTING_LIMIT=N.
  *
  * The library calls the agent's client library (vx_box_*), the router's
  * device-table reader (json_*) and access control (load_ac_mac_list,
