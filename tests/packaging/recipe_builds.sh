@@ -88,34 +88,110 @@ include(Platform/Linux)
 set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB32_PATHS FALSE)
 set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS FALSE)
 CMAKE
-cat >"$work/buildroot/toolchainfile.cmake" <<CMAKE
+# Buildroot's support/misc/toolchainfile.cmake.in as it writes one, for a
+# configuration without BR2_ENABLE_RUNTIME_DEBUG: every setting only where
+# none is defined, the build type among them; pkg-cmake.mk passes no build
+# type on the command line. (\$1: the build type, or empty for a
+# toolchain file that sets none.)
+br_cflags="-D_LARGEFILE_SOURCE -D_LARGEFILE64_SOURCE -D_FILE_OFFSET_BITS=64 -O2 -g0 -D_FORTIFY_SOURCE=1"
+br_cflags="$br_cflags -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard"
+buildroot_toolchain_file() {
+    local build_type=$1
+    cat <<CMAKE
 list(APPEND CMAKE_MODULE_PATH "$work/buildroot")
-set(CMAKE_SYSTEM_NAME Buildroot)
-set(CMAKE_SYSTEM_VERSION 1)
-set(CMAKE_SYSTEM_PROCESSOR armv7l)
-set(CMAKE_C_FLAGS "$target_cflags" CACHE STRING "Buildroot CFLAGS")
-set(CMAKE_CXX_FLAGS "$target_cflags" CACHE STRING "Buildroot CXXFLAGS")
-set(CMAKE_INSTALL_SO_NO_EXE 0)
-set(CMAKE_PROGRAM_PATH "/usr/bin")
-set(CMAKE_FIND_ROOT_PATH "$staging")
+if(NOT DEFINED CMAKE_SYSTEM_NAME)
+  set(CMAKE_SYSTEM_NAME Buildroot)
+endif()
+if(NOT DEFINED CMAKE_SYSTEM_VERSION)
+  set(CMAKE_SYSTEM_VERSION 1)
+endif()
+if(NOT DEFINED CMAKE_SYSTEM_PROCESSOR)
+  set(CMAKE_SYSTEM_PROCESSOR armv7l)
+endif()
+CMAKE
+    [ -z "$build_type" ] || cat <<CMAKE
+if(NOT DEFINED CMAKE_C_FLAGS_DEBUG)
+  set(CMAKE_C_FLAGS_DEBUG "" CACHE STRING "Debug CFLAGS")
+endif()
+if(NOT DEFINED CMAKE_C_FLAGS_RELEASE)
+  set(CMAKE_C_FLAGS_RELEASE " -DNDEBUG" CACHE STRING "Release CFLAGS")
+endif()
+if(NOT DEFINED CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE $build_type CACHE STRING "Buildroot build configuration")
+endif()
+if(NOT DEFINED CMAKE_C_FLAGS)
+  set(CMAKE_C_FLAGS "$br_cflags" CACHE STRING "Buildroot CFLAGS")
+endif()
+if(NOT DEFINED CMAKE_CXX_FLAGS_DEBUG)
+  set(CMAKE_CXX_FLAGS_DEBUG "" CACHE STRING "Debug CXXFLAGS")
+endif()
+if(NOT DEFINED CMAKE_CXX_FLAGS_RELEASE)
+  set(CMAKE_CXX_FLAGS_RELEASE " -DNDEBUG" CACHE STRING "Release CXXFLAGS")
+endif()
+if(NOT DEFINED CMAKE_CXX_FLAGS)
+  set(CMAKE_CXX_FLAGS "$br_cflags" CACHE STRING "Buildroot CXXFLAGS")
+endif()
+CMAKE
+    cat <<CMAKE
+if(NOT DEFINED CMAKE_INSTALL_SO_NO_EXE)
+  set(CMAKE_INSTALL_SO_NO_EXE 0)
+endif()
+if(NOT DEFINED CMAKE_PROGRAM_PATH)
+  set(CMAKE_PROGRAM_PATH "/usr/bin")
+endif()
+if(NOT DEFINED CMAKE_FIND_ROOT_PATH)
+  set(CMAKE_FIND_ROOT_PATH "$staging")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_C_COMPILER "$(command -v $cc)")
-set(CMAKE_CXX_COMPILER "$(command -v $cxx)")
+if(NOT DEFINED CMAKE_C_COMPILER)
+  set(CMAKE_C_COMPILER "$(command -v $cc)")
+endif()
+if(NOT DEFINED CMAKE_CXX_COMPILER)
+  set(CMAKE_CXX_COMPILER "$(command -v $cxx)")
+endif()
 CMAKE
-if (cd "$build" && quiet "$work/buildroot.configure.log" cmake "$source" \
-        -DCMAKE_TOOLCHAIN_FILE="$work/buildroot/toolchainfile.cmake" -DCMAKE_BUILD_TYPE=Release \
+}
+buildroot_configure() {
+    local toolchain=$1 build=$2 log=$3
+    mkdir -p "$build"
+    (cd "$build" && quiet "$log" cmake "$source" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_COLOR_MAKEFILE=OFF -DBUILD_DOC=OFF -DBUILD_DOCS=OFF \
         -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF \
-        -DBUILD_SHARED_LIBS=ON -DSELVAR_NEEDED_LIBS="") &&
+        -DBUILD_SHARED_LIBS=ON -DSELVAR_NEEDED_LIBS="")
+}
+# The library's compile line: the build type's flags come last.
+library_cxx_flags() { sed -n 's/^CXX_FLAGS = //p' "$1/CMakeFiles/selvar.dir/flags.make"; }
+
+buildroot_toolchain_file Release >"$work/buildroot/toolchainfile.cmake"
+if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$build" "$work/buildroot.configure.log" &&
     quiet "$work/buildroot.build.log" make -C "$build" -j"$(nproc)" &&
     quiet "$work/buildroot.install.log" make -C "$build" DESTDIR="$work/buildroot/staging" install/fast &&
     quiet "$work/buildroot.target.log" make -C "$build" DESTDIR="$work/buildroot/target" install/fast; then
     check_staged Buildroot "$work/buildroot/staging" "$build"
     [ -e "$work/buildroot/target/usr/lib/libselvar.so.1" ] || fail "Buildroot: nothing in the target tree"
+    flags=$(library_cxx_flags "$build")
+    if [[ "$flags" =~ ^"$br_cflags"\ +-DNDEBUG\  && "$flags" != *-Os* ]]; then
+        pass "Buildroot: the toolchain file's Release and its flags reach the compiler: $flags"
+    else
+        fail "Buildroot: the compiler gets '$flags', not the toolchain file's Release"
+    fi
 else
     fail "Buildroot: configure, build or install failed"
+fi
+# A toolchain file that sets no build type: the project's MinSizeRel.
+buildroot_toolchain_file "" >"$work/buildroot/bare-toolchainfile.cmake"
+bare=$work/buildroot/bare-build
+if buildroot_configure "$work/buildroot/bare-toolchainfile.cmake" "$bare" "$work/buildroot-bare.configure.log"; then
+    flags=$(library_cxx_flags "$bare")
+    if grep -qx 'CMAKE_BUILD_TYPE:STRING=MinSizeRel' "$bare/CMakeCache.txt" && [[ "$flags" == *"-Os -DNDEBUG"* ]]; then
+        pass "Buildroot without a build type: MinSizeRel, $flags"
+    else
+        fail "Buildroot without a build type: $(grep CMAKE_BUILD_TYPE: "$bare/CMakeCache.txt"), flags '$flags'"
+    fi
+else
+    fail "Buildroot without a build type: configure failed"
 fi
 
 # --- Yocto: cmake.bbclass's toolchain file and do_configure; no BUILD_TESTING
