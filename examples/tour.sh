@@ -11,13 +11,23 @@ here=$(cd "$(dirname "$0")" && pwd)
 bold="" plain=""
 if [ -t 1 ]; then bold=$'\033[1m' plain=$'\033[0m'; fi
 section() { printf '\n%s## %s%s\n' "$bold" "$1" "$plain"; }
-# run_on ROUTER ARG...: the command as a user would type it, then its output.
+# shown COMMAND ARG...: the command as a user would type it from the
+# source tree, then its output; `$selvarctl` stands for selvarctl and
+# $here/ for examples/ (run from the source tree, it does the same).
+shown() {
+    local word line=""
+    for word in "$@"; do
+        word=${word/#$here\//examples/}
+        line+="${line:+ }${word/#$selvarctl/selvarctl}"
+    done
+    printf '\n$ %s\n' "$line"
+    "$@" 2>&1
+    printf '(exit %d)\n' "$?"
+}
 run_on() {
     local router=$1
     shift
-    printf '\n$ selvarctl --root examples/%s %s\n' "$(basename "$router")" "$*"
-    "$selvarctl" --root "$router" "$@" 2>&1
-    printf '(exit %d)\n' "$?"
+    shown "$selvarctl" --root "$router" "$@"
 }
 run() { run_on "$here/router" "$@"; }
 
@@ -28,11 +38,17 @@ section "A copy with faults: a MAC in capitals, a shadowed record, an over-long 
 run_on "$here/faulty_router" check
 
 section "The same copy with a device list cut short: it does not parse"
+# Made in a folder of its own, by the commands shown, relative to it.
 broken=$(mktemp -d)
 trap 'rm -rf "$broken"' EXIT
-cp -R "$here/faulty_router" "$broken/broken_router"
-head -c 700 "$here/faulty_router/opt/vorlex/etc/device_list.json" > "$broken/broken_router/opt/vorlex/etc/device_list.json"
-run_on "$broken/broken_router" check
+cd "$broken" || exit 1
+shown cp -R "$here/faulty_router" broken_router
+list=opt/vorlex/etc/device_list.json
+printf '\n$ head -c 700 examples/faulty_router/%s > broken_router/%s\n' "$list" "$list"
+head -c 700 "$here/faulty_router/$list" >"broken_router/$list"
+printf '(exit %d)\n' "$?"
+run_on broken_router check
+cd "$here/.." || exit 1
 
 section "Is the router the agent's source of device state? (/opt/vorlex/bin/vxleases -> vxleases-ov)"
 run source-of-truth

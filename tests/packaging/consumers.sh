@@ -57,6 +57,17 @@ for as_needed in "" -Wl,--as-needed; do
     fi
 done
 
+# The README's first program, built with the README's line.
+# shellcheck disable=SC2086
+if cc -o "$work/first_program" "$source/examples/first_program.c" $flags &&
+    LD_LIBRARY_PATH=$library_path "$work/first_program" >"$work/first_program.out" &&
+    head -1 "$work/first_program.out" | grep -qx 'the agent calls it "Laptop"' &&
+    grep -q '"device_id":	"id-1"' "$work/first_program.out"; then
+    pass "the README's first program built with pkg-config's line and answered"
+else
+    fail "the README's first program: $(cat "$work/first_program.out" 2>/dev/null)"
+fi
+
 # The Runtime component is what a router image takes: the library alone.
 DESTDIR=$work/runtime quiet "$work/runtime.log" cmake --install "$work/library" --component Runtime
 runtime=$(cd "$work/runtime" && find . -type f -o -type l | sed 's|.*/||' | sort | xargs)

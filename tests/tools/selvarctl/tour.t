@@ -9,7 +9,9 @@ and the reports received by the agent.
   $ grep -e '^\$ ' -e '^(exit' tour.txt | paste - - | sed 's/^\$ //; s/\t/  /'
   selvarctl --root examples/router check  (exit 0)
   selvarctl --root examples/faulty_router check  (exit 6)
-  selvarctl --root examples/broken_router check  (exit 6)
+  cp -R examples/faulty_router broken_router  (exit 0)
+  head -c 700 examples/faulty_router/opt/vorlex/etc/device_list.json > broken_router/opt/vorlex/etc/device_list.json  (exit 0)
+  selvarctl --root broken_router check  (exit 6)
   selvarctl --root examples/router source-of-truth  (exit 0)
   selvarctl --root examples/router online 0 1  (exit 0)
   selvarctl --root examples/router online 3 0  (exit 0)
