@@ -7,6 +7,9 @@
  * answer comes from one version of each. No call keeps state or takes a
  * lock, so all of them may be used from several threads at once (as far as
  * the agent's client library and the router's device-table reader allow).
+ * Under ThreadSanitizer such calls show a race inside cJSON: each parse
+ * writes cJSON's global error position, which the library never reads.
+ * The installed share/selvar/tsan.supp suppresses that one report.
  *
  * Buffers: `dst` is the caller's, `len` its size in bytes. Copies behave
  * like strncpy(dst, src, len) (a shorter text is padded with NULs up to

@@ -62,8 +62,25 @@ stage "big-endian MIPS suite under qemu-mips" target_suite build/mips mips-linux
 stage "little-endian MIPS suite under qemu-mipsel" target_suite build/mipsel mipsel-linux-gnu
 stage "host suite with AddressSanitizer and UndefinedBehaviorSanitizer" build_and_test build/asan \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=address,undefined -DSELVAR_BUILD_BENCHMARKS=OFF
-stage "host suite with ThreadSanitizer" build_and_test build/tsan \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF
+# With a cJSON built with ThreadSanitizer too, as an integrator's
+# whole-tree sanitizer build has it: its race on its own error pointer is
+# suppressed by the file the library installs (one test runs without it).
+tsan_cjson() {
+    local prefix=$root/build/prefix/tsan-cjson
+    [ -n "$cjson_source" ] || { echo "no cJSON source to build with ThreadSanitizer" >&2; return 1; }
+    mkdir -p "$prefix/include/cjson" "$prefix/lib"
+    cp "$cjson_source/cJSON.h" "$prefix/include/cjson/"
+    cc -fsanitize=thread -O1 -g -fPIC -shared -Wl,-soname,libcjson.so.1 -o "$prefix/lib/libcjson.so.1" \
+        "$cjson_source/cJSON.c" && ln -sf libcjson.so.1 "$prefix/lib/libcjson.so" && echo "$prefix"
+}
+tsan_suite() {
+    local prefix
+    prefix=$(tsan_cjson) || return 1
+    TSAN_OPTIONS="suppressions=$root/share/tsan.supp" build_and_test build/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DSELVAR_SANITIZE=thread -DSELVAR_BUILD_BENCHMARKS=OFF -DSELVAR_CJSON_INSTRUMENTED=ON \
+        -DCJSON_INCLUDE_DIR="$prefix/include" -DCJSON_LIBRARY="$prefix/lib/libcjson.so"
+}
+stage "host suite with ThreadSanitizer, cJSON built with it" tsan_suite
 stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--vgdb=no;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
 # A container's seccomp profile: unshare, setns, mount and namespace flags
