@@ -1,7 +1,7 @@
 #!/bin/bash
 # At a release: makes the release tarball of COMMIT and prints what the
 # recipes must carry for it (the version, Buildroot's hash line, Yocto's
-# SRCREV, OpenWrt's PKG_SOURCE_VERSION). A release is two commits: the
+# SRCREV, OpenWrt's PKG_HASH). A release is two commits: the
 # one that sets the version (project(VERSION), CHANGELOG.md,
 # debian/changelog, the recipes' versions and the Yocto recipe's name),
 # then one that pins the recipes to it with these lines.
@@ -26,4 +26,4 @@ echo "packaging/yocto/meta-selvar/recipes-support/selvar/selvar_$version.bb:"
 echo "SRCREV = \"$commit\""
 echo "packaging/openwrt/libselvar/Makefile:"
 echo "PKG_VERSION:=$version"
-echo "PKG_SOURCE_VERSION:=$commit"
+echo "PKG_HASH:=$(sha256sum "$tarball" | cut -d' ' -f1)"

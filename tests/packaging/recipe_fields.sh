@@ -130,14 +130,25 @@ srcrev=$(value "$recipe" SRCREV)
 [[ "$srcrev" =~ ^[0-9a-f]{40}$ ]] || fail "Yocto: SRCREV '$srcrev' is no commit id"
 
 # --- OpenWrt: a feed
-for field in PKG_SOURCE_PROTO PKG_SOURCE_URL PKG_SOURCE_VERSION PKG_MIRROR_HASH PKG_LICENSE PKG_LICENSE_FILES PKG_MAINTAINER; do
+for field in PKG_SOURCE PKG_SOURCE_URL PKG_HASH PKG_BUILD_DIR PKG_LICENSE PKG_LICENSE_FILES PKG_MAINTAINER; do
     [ -n "$(value "$openwrt" "$field")" ] || fail "OpenWrt: no $field"
 done
-[ "$(value "$openwrt" PKG_SOURCE_PROTO)" = git ] || fail "OpenWrt: PKG_SOURCE_PROTO is not git"
+# The release tarball, unpacked where the package builds, checked against
+# the hash Buildroot checks it against.
+# shellcheck disable=SC2016 # make's $(...), not the shell's
+[ "$(value "$openwrt" PKG_SOURCE)" = 'selvar-$(PKG_VERSION).tar.gz' ] || fail "OpenWrt: PKG_SOURCE is not the release tarball"
+# shellcheck disable=SC2016
+[ "$(value "$openwrt" PKG_BUILD_DIR)" = '$(BUILD_DIR)/selvar-$(PKG_VERSION)' ] ||
+    fail "OpenWrt: PKG_BUILD_DIR is not the tarball's folder"
+openwrt_hash=$(value "$openwrt" PKG_HASH)
+grep -qx "sha256  $openwrt_hash  selvar-$version.tar.gz" "$br/package/selvar/selvar.hash" &&
+    pass "OpenWrt: PKG_HASH is selvar.hash's sha256 of the release tarball" ||
+    fail "OpenWrt: PKG_HASH '$openwrt_hash' is not selvar.hash's for selvar-$version.tar.gz"
+[ "$(value "$openwrt" PKG_SOURCE_URL)" = "$(value "$br/package/selvar/selvar.mk" SELVAR_SITE)" ] ||
+    fail "OpenWrt's PKG_SOURCE_URL is not Buildroot's SELVAR_SITE"
 [[ "$(value "$openwrt" PKG_MAINTAINER)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "OpenWrt: PKG_MAINTAINER is not 'Name <email>'"
 has "$openwrt" '^  URL:=https?://'
 ! grep -q '^define Build/Prepare' "$openwrt" || fail "OpenWrt: its own Build/Prepare skips the patches"
-[ "$(value "$openwrt" PKG_SOURCE_VERSION)" = "$srcrev" ] || fail "OpenWrt's PKG_SOURCE_VERSION is not Yocto's SRCREV"
 # The needed libraries and the package's dependencies come from one list.
 mkdir -p "$work/openwrt"
 printf 'empty:=\nspace:=$(empty) $(empty)\n' >"$work/openwrt/rules.mk"

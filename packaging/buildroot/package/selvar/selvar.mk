@@ -20,8 +20,17 @@ SELVAR_SUPPORTS_IN_SOURCE_BUILD = NO
 # LIBRARY:PACKAGE pairs: the libraries libselvar names as needed, and the
 # packages that must be staged before it links against them.
 SELVAR_NEEDED = $(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED))
-SELVAR_DEPENDENCIES = cjson \
+SELVAR_NEEDED_PACKAGES = \
 	$(foreach needed,$(SELVAR_NEEDED),$(word 2,$(subst :, ,$(needed))))
+SELVAR_DEPENDENCIES = cjson $(SELVAR_NEEDED_PACKAGES)
+
+# A package named there but not selected would only fail later, deep in
+# Buildroot's dependency chain or at the link: say which it is.
+ifeq ($(BR2_PACKAGE_SELVAR),y)
+$(foreach package,$(SELVAR_NEEDED_PACKAGES),\
+	$(if $(BR2_PACKAGE_$(call UPPERCASE,$(package))),,\
+		$(error selvar: BR2_PACKAGE_SELVAR_NEEDED names package '$(package)', which is not selected: select BR2_PACKAGE_$(call UPPERCASE,$(package)))))
+endif
 SELVAR_CONF_OPTS = -DSELVAR_NEEDED_LIBS="$(subst $(space),;,$(strip \
 	$(foreach needed,$(SELVAR_NEEDED),$(word 1,$(subst :, ,$(needed))))))"
 
