@@ -693,6 +693,23 @@ bool print_peak_heap(std::ostream &out) {
             << text_bytes << std::setw(12) << tree_bytes << std::setprecision(3) << std::setw(9) << ratio
             << (counts && ratio > kPeakHeapTarget ? "  over target" : "") << "\n";
     }
+    out << "\nthe same on every writer's list of 10,000 devices\n";
+    for (const bench::WriterShape &shape : bench::writer_shapes()) {
+        current_list = &writer_list_of(shape.name, 10000);
+        if (current_list->empty()) continue;
+        const std::string mac = bench::mac_of(10000 - 1);
+        const TextAndTree sizes = text_and_tree();
+        char dst[64];
+        bench::start_counting();
+        get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name");
+        const std::size_t peak = bench::peak_bytes();
+        bench::stop_counting();
+        const double ratio = static_cast<double>(peak) / static_cast<double>(sizes.text);
+        met = met && ratio <= kPeakHeapTarget;
+        out << std::left << std::setw(16) << shape.name << std::right << std::setw(12) << peak << std::setw(12)
+            << sizes.text << std::setw(12) << sizes.tree << std::setprecision(3) << std::setw(9) << ratio
+            << (ratio > kPeakHeapTarget ? "  over target" : "") << "\n";
+    }
     return met;
 }
 

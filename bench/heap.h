@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Counts the heap in use, through the process's own malloc and free (the
 // benchmark replaces them with counting wrappers around glibc's).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // simdjson's on-demand parser as a second anchor for the device-list
 // lookup (benchmark only; never a dependency of the library).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Device lists as other JSON writers write them, from one mix of records:
 // cJSON's compact and formatted printers, json-c's spaced writer (every
 // "/" written "\/"), Python's json.dumps(indent=2) (non-ASCII as \uXXXX,

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The cJSON version a cjson/cJSON.h under DIR declares, into VARIABLE
 # ("" when the header says none). Used by the build and by selvar's CMake
 # package, which both refuse a cJSON older than the floor.

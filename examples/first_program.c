@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The library in a program of its own: it defines the eight functions the
  * host process provides (here the agent knows one device and the router
  * has no table), looks a device's name up and reports it to the portal.

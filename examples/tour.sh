@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # A short tour of the demo routers with selvarctl, run by scripts/demo.sh:
 #   tour.sh PATH/TO/selvarctl
 # Every command reads router/ (or faulty_router/) through --root, in a

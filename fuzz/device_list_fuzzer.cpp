@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The agent's device list, whatever its text: every member lookup compared
 // with a plain parse and walk of the same text, so that the shortcut for a
 // MAC the text can't list never changes an answer; then the record walk.

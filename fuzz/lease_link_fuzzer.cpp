@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The lease link's target text, whatever it is: through the check and the
 // online-status report that it gates.
 #include "outside.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The outside functions for the fuzz targets: the agent hands out whatever
 // device list the target sets; the device table and access control answer
 // with fixed values. Nothing is recorded, so memory stays flat however long

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The agent's storage file, whatever its contents, laid at its real path in
 // the private /opt: through the id scan and every storage reader.
 #include "outside.h"

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks (Release) and runs them in a private mount
 # namespace; prints each case beside the floor of its work, the ratios and
 # the peak heap of one lookup. Extra arguments go to Google Benchmark,

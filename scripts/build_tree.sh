@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by the scripts here. build_tree DIR [CMAKE_ARG]...: configures
 # and builds the project in DIR, quietly; on failure shows the log and

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Sets up a Debian 12 machine, builds the library, selvarctl and the
 # file-backed stand-ins, and tours the demo routers of examples/ through
 # selvarctl --root (the machine's own /opt and /tmp stay untouched, in a

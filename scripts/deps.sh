@@ -1,9 +1,11 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Installs what building and testing need on Debian 12, through apt-get:
 #   deps.sh host|arm|aarch64|mips|mipsel|musl|sanitizers|bench|debian ...
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils shellcheck)
+packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils shellcheck reuse)
 for part in "$@"; do
     case "$part" in
         host) ;;

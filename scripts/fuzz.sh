@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for
 # SECONDS (default 60), inside a private mount namespace. Fails on any
 # crash, sanitizer report or leak.

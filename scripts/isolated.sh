@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Runs a command in a private mount namespace with fresh tmpfs mounts over
 # /opt and /tmp, so the library's fixed paths (/opt/vorlex/..., /tmp/...)
 # are real inside and the machine's own files are never touched.

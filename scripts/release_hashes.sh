@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # At a release: makes the release tarball of COMMIT and prints what the
 # recipes must carry for it (the version, Buildroot's hash line, Yocto's
 # SRCREV, OpenWrt's PKG_HASH). A release is two commits: the

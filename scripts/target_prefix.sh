@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Builds what building and testing for a target need where Debian 12 has
 # no packages for it (MIPS, musl) or none the tests could load beside the
 # cross toolchain's own libc (mipsel), from Debian's own source packages

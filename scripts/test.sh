@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Sets up a Debian 12 machine and runs every test: the host suite, the same
 # suite built for each router platform and run under qemu (ARMv7-A with
 # glibc and with musl, aarch64, MIPS big- and little-endian), the

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* A child that exits with 7, seen by its parent: fork works in this process. */
 #include <stdio.h>
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The public header, seen by a C99 compiler: calls through it from C get
  * the documented "not found" answers. */
 #include "selvar.h"

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The installed headers, seen by a C89 compiler with -pedantic-errors:
  * a firmware tree's oldest C code can include them. */
 #include "selvar.h"

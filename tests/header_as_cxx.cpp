@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The public header, seen by a C++ compiler: the names keep C linkage (this
 // file links against the library) and the record type is cJSON's own.
 #include "selvar.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The five attributes: storage readers and lookups with fallback.
 #include "recording.h"
 #include "sandbox.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Sixteen threads calling all 17 functions at once against the same files
 // and device list get exactly the answers one thread gets alone; and while
 // the storage file is replaced again and again, or the agent hands out a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // No path leaves a file descriptor open: counted around every function, on
 // the paths that succeed and on those that fail.
 #include "recording.h"

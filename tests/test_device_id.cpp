@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The device id: the storage scan over the agent's storage file, and the
 // lookup that asks the device list first.
 #include "recording.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The device-info report: id, name and traffic state as the portal gets them.
 #include "recording.h"
 #include "sandbox.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Finding a device in the agent's device list and copying one member.
 #include "recording.h"
 #include "sandbox.h"

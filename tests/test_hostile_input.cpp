@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Input that other programs write, at its worst: every answer is defined,
 // nothing crashes, leaks or stays open (the sanitizer and valgrind runs of
 // this suite check the last two).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The online-status report: gating, device-table reads, the document the
 // agent receives and the lines printed on the way.
 #include "recording.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The library under the faults a router daemon meets: storage reads that
 // fail (flash errors) or are interrupted (signals), the agent replacing its
 // lease link while it is read, and worker threads with the smallest stacks.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The lease-link check: its answer and its five diagnostic lines.
 #include "sandbox.h"
 #include "selvar.h"

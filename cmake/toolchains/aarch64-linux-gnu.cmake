@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Cross build for 64-bit ARM routers: aarch64 (ARMv8-A), glibc, with
 # Debian's aarch64-linux-gnu toolchain and arm64 multiarch libraries
 # (libcjson-dev:arm64).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Cross build for the router: 32-bit ARMv7-A, hard float, Thumb-2, with
 # Debian's arm-linux-gnueabihf toolchain and armhf multiarch libraries
 # (libcjson-dev:armhf).

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Cross build for ARMv7-A routers whose firmware links musl (hard float,
 # Thumb-2), with Debian's arm-linux-gnueabihf toolchain and musl-dev:armhf:
 # C through Debian's arm-linux-musleabihf-gcc, C++ through the wrapper

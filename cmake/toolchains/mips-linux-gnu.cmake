@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Cross build for big-endian MIPS routers: MIPS32r2 (24Kc, 74Kc), o32,
 # hard float, glibc, with Debian's mips-linux-gnu toolchain.
 # (mipsel-linux-gnu.cmake is this file for little-endian MIPS.)

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Cross build for little-endian MIPS routers: MIPS32r2 (the MT7621's
 # 1004Kc, 24Kc, 74Kc), o32, hard float, glibc, with Debian's
 # mipsel-linux-gnu toolchain; everything else as for big-endian MIPS.

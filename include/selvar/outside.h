@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /*
  * The outside functions: the eight functions libselvar calls and leaves
  * undefined, for the host process to provide. On a router they come from

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The five attributes, each with selvarctl's name for it, the device
  * list's member and the storage file's key (with its "="). The device list
  * and the storage file name two of them differently (model, operating

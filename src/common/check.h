@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // What must hold at a dense routine's entry, checked where it is cheap:
 // on in Debug and sanitizer builds (SELVAR_CHECKS), which the test command
 // runs; compiled out of the library as it ships, which must stay small.

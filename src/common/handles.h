@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Owning handles for what a call creates, so that no early return leaks a
 // tree or a printed text (the storage scanner closes its own descriptor).
 // Header-only: nothing here needs the C++ runtime.

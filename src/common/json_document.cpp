@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 #include "json_document.h"
 
 #include "handles.h"

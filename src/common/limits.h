@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The sizes the library reads the storage file and sends reports with,
  * and the path piece its attribute readers search, in one place for the
  * library and for the tools that say what they cut.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // MAC text, "aa:bb:cc:dd:ee:ff", and the six octets it stands for.
 #pragma once
 

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* MAC text, "aa:bb:cc:dd:ee:ff": six pairs of hex digits of either case
  * joined by colons, nothing before or after. The rule in one place for the
  * library and its tools; plain C, so that both can take it. */

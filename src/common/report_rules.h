@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* Two rules of the reports, in one place for the library and for the
  * tools that explain what it would send. Plain C, so that both can take
  * them. */

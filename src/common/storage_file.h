@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The agent's storage file, read piece by piece: a piece is one line with
 // its terminator or, for a line longer than the reader's limit, the next
 // `limit` characters of that line, exactly as fgets with a buffer of

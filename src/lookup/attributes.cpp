@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The five attributes (src/common/attributes.h), each with a storage
 // reader and a lookup with fallback.
 #include "../common/attributes.h"

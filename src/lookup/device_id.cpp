@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The device id: "did" in the device list, else the second path element of
 // the storage file's first line that carries the MAC text and "macs".
 #include "../common/limits.h"

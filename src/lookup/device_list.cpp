@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 #include "../common/handles.h"
 #include "../common/text.h"
 #include "../platform/agent.h"

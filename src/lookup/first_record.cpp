@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Why the answer is cJSON_Parse's, for every text:
 // - The pass reads the text token by token as cJSON's parser does: a
 //   string ends at the first quote no backslash takes, brackets nest as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The record of the agent's list that answers a lookup, found without
 // building the list's tree: the text is checked in one pass and only the
 // record that answers is parsed by cJSON, on its own (with the numbers

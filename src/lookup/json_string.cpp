@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The decoding below is cJSON's parse_string step for step, so that it
 // refuses what cJSON refuses and yields the bytes cJSON yields:
 // - a one-letter escape is one of b f n r t " \ /, any other letter fails;

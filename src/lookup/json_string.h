@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // A JSON string of the agent's list as cJSON 1.7.13 and later read it:
 // where it ends, whether it is accepted and what it decodes to, decided
 // from the text alone. parse_string, utf16_literal_to_utf8 and parse_hex4

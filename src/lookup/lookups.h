@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The lookups that one exported call chains together, each handed the
 // call's sources: every reader of the call answers from one version of the
 // agent's list and one of the storage file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The rule, for what cJSON_Parse accepts and decodes:
 // - A string written without escapes is its raw bytes between quotes, so a
 //   "mac" equal to the MAC appears as the MAC between quotes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Whether the agent's device-list text can list a MAC at all, decided from
 // the raw text before anything is parsed: most lookups for a device the
 // list does not hold then cost one search of the text instead of a parse.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Reading the agent's text a word at a time, in portable C++: the word
 // tests are exact for the whole word whatever the byte order, and the byte
 // they found is then located a byte at a time, so a big-endian core takes

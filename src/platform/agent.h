@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The security agent: its client library (declared with the other outside
 // functions, for the host process to provide) and its installation.
 #pragma once

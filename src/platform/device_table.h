@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The router platform's device-table reader (declared with the other
 // outside functions) and the table it reads.
 #pragma once

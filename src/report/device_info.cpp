@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The device-info report: the device's agent id, the name to show and
 // whether its traffic is blocked, sent to the service portal via the agent.
 #include "../common/handles.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The online-status report: the device's name, MAC and IP from the router's
 // device table, sent to the agent while the router is its source of truth.
 #include "../common/handles.h"

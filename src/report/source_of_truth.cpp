@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Whether the router firmware is the agent's source of device state: the
 // agent's lease-program link then points to "vxleases-ov".
 #include "../common/handles.h"

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* File-backed stand-in for the router's access control: /tmp/ac_mac_list
  * holds lines "MAC allowed" or "MAC blocked"; blank lines and lines
  * beginning with '#' are skipped. */

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* File-backed stand-in for the security agent's client library: the device
  * list comes from a file of the agent's installation, and every document
  * the agent receives is shown on standard error and appended to a log. */

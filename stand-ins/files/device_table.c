@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* File-backed stand-in for the router's device-table reader over
  * /tmp/devices.json: a JSON array whose element N is device N, an object of
  * text members ("name", "mac", "ip", "connInterface", ...). Like the real

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* Where the file-backed stand-ins keep what they answer from. */
 #ifndef STANDIN_PATHS_H
 #define STANDIN_PATHS_H

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 #ifndef STANDIN_READ_FILE_H
 #define STANDIN_READ_FILE_H
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // In-process stand-ins for the agent's client library, the router's
 // device-table reader and its access control. They answer from what a test
 // sets and record every call, in order, so tests can check the calls the

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The library's dynamic interface, as the router's loader sees it.
 #
 #   check_abi.sh LIBRARY LIBC CJSON [NEEDED]...

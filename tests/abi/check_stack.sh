@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The library's stack frames, as gcc's -fstack-usage measured them, against
 # their budgets. Router daemons call us from threads with 16 KiB stacks,
 # and the C library's printf and sscanf need most of that; our own frames on

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # cJSON's floor, 1.7.13: a cJSON whose header says 1.7.12 is refused, with
 # the version found and the one needed, both by the build and by selvar's
 # CMake package.

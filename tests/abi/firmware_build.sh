@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Builds the library the way a firmware build system does (no tests, no
 # stand-ins, no tools; MinSizeRel; installed with DESTDIR into a staging
 # tree; no CFLAGS from the environment) and checks what lands there.

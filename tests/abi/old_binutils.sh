@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The library links with a linker that lacks -z undefs and --push-state
 # (tests/abi/old_binutils/ld), and still names the needed libraries.
 #   old_binutils.sh SOURCE WORK NEEDED_LIB...

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The library as a firmware build system builds it, with the project's own
 # flags and with the hardening that Buildroot and OpenWrt add, each measured
 # (and held to the router's caps) by firmware_build.sh.

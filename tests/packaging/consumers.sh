@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The ways a firmware build takes the library, each linking and running a
 # small program (consumer/): a C99 daemon compiled with -fvisibility=hidden
 # -Wall -Wextra -Werror that defines the outside functions itself

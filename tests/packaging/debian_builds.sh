@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The Debian packages, built as a distribution builds them: natively with
 # the test suite (dpkg-buildpackage -us -uc -b), and cross to armhf without
 # it (-aarmhf -Pcross,nocheck). Then lintian on both, and the ABI gate on

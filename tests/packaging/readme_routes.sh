@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The README as a newcomer follows it: every block after a "route" mark
 # runs as written, in order, from a copy of the source tree, against a
 # staging tree made as firmware trees make one: ARM cJSON built from its

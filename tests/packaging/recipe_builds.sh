@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The project's CMake run exactly as OpenWrt's cmake.mk, Buildroot's
 # pkg-cmake.mk and Yocto's cmake.bbclass run it: cross to ARMv7-A with the
 # toolchain alone (no emulator), no GoogleTest, the recipe's own options,

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # The recipes as their build systems' maintainers check them, offline: the
 # fields each needs, agreement with the project (version, license, the
 # pinned release commit), exactly one placeholder download location each,

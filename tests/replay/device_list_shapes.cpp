@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Device lists rich in what a lookup must get exactly as cJSON_Parse and
 // the walk get it: numbers of every shape, escapes and surrogates, nesting
 // around cJSON's limit at every place, root objects, member names in other

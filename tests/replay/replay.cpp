@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's checks without libFuzzer, as an ordinary test on
 // every platform and under every sanitizer: each file given (or each file
 // of a folder given), then the inputs the target's shapes generate, if it

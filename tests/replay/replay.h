@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // What a target's shapes give the replay program, when it has any.
 #pragma once
 

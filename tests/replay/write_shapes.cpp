@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The device-list shapes the replay generates, written out as files, so
 // that other programs (selvarctl check) can be given them too.
 //   write_shapes DIR

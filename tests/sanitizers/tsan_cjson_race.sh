@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # With a cJSON built with ThreadSanitizer, as an integrator's whole-tree
 # sanitizer build has it: sixteen threads of lookups race on cJSON's
 # global error position, and the installed suppression file silences

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # isolated.sh keeps a folder whose path has a space: it stays one path
 # inside the namespace.
 #   isolated_keeps_spaces.sh SOURCE

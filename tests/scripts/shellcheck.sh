@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # Every shell script of the source tree, the sourced ones and the bash
 # completion included, through shellcheck: no error and no warning.
 #   tests/scripts/shellcheck.sh SOURCE

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // Platform faults for the library's own system calls. The test program
 // defines read() and readlink() itself, so the library's calls to them bind
 // here; unarmed, both go straight to the kernel.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // What every test needs: the private /opt and /tmp it runs on, files laid at
 // the library's fixed paths, and standard output captured at its descriptor.
 #pragma once

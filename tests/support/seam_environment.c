@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The test programs' path seam takes its root from the environment, as
  * scripts/isolated.sh --seam sets it: SELVAR_TEST_ROOT, the folder that
  * stands for "/", and SELVAR_TEST_KEEP, the folders kept at their own

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 """selvarctl check over malformed input of every kind the fuzz targets
 hold: each device-list input (the corpus and the generated shapes) as the
 agent's list, each storage-file input as the storage file. check must give

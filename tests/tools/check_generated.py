@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 """selvarctl check on a router as large as the biggest: 10,000 devices in
 the list and 100,000 lines in the storage file, with a known set of faults
 planted. Every planted fault must be found where it was planted, and

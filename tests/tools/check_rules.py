@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 """selvarctl check, rule by rule: for each rule the smallest router that
 shows it, the exact findings check prints for it (and no other), and the
 library's own answer for the affected device, which must be what the

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* Runs a command as a container's default seccomp profile would: unshare,
  * setns, mount and umount2 fail with EPERM, clone with any namespace flag
  * fails with EPERM, and clone3 (whose flags a filter cannot read) with

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 """Routers laid out in a folder as selvarctl --root reads them, and
 selvarctl run on one: what the check tests share."""
 import os

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # selvarctl installed for a desk (SELVARCTL_INSTALL=ON, the file-backed
 # stand-ins), the tree moved to another prefix: it starts, finds its
 # private stand-ins and the library relative to itself, and answers with

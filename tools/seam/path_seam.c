@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The file calls, each mapping its path through seam_path() before the C
  * library's own call (found with RTLD_NEXT). Weak, so that a program's own
  * definition (the platform-fault tests' readlink) comes first; that one

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The library's fixed paths inside a folder of the program's own: with a
  * root set, every path under /opt or /tmp that the process hands to a
  * file call through the dynamic linker (the library's calls, the

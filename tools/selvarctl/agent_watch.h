@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* What selvarctl's process sends to the agent. selvarctl defines the
  * agent's two report functions itself, so the library's calls come here
  * first; each document is kept and handed on to the agent's own function.

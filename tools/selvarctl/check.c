@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* selvarctl check: the device list, the storage file, what the two do
  * together to each device's answers, and the lease link. */
 #define _POSIX_C_SOURCE 200809L

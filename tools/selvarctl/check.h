@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* selvarctl check: one pass over what the library reads (the agent's device
  * list, the storage file, the lease link), each problem found reported with
  * its place, the rule and what it does to the library's answers. The rules

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The device list's rules: the text, its root and each record, as the
  * lookups walk them (the first record listing the MAC, compared exactly;
  * members found as cJSON_GetObjectItem finds them, whatever their letters'

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The storage file's rules. The file is read once, in segments that begin
  * where both scans' pieces begin (a multiple of 511 and of 254 characters
  * into a line), and each segment is cut into the pieces the id scan (511

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* selvarctl's commands: one row each, from which the usage text, each
  * command's help, the dispatch and the files --root must find are all
  * derived. */

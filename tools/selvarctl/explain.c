@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* One row for the id and each attribute: the device list's value (under
  * its member name), the storage file's (under its key) and the answer of
  * the lookup with fallback, then what a device-info report would send.

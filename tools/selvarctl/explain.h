@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* selvarctl explain MAC: where each of the device's values comes from. */
 #ifndef SELVARCTL_EXPLAIN_H
 #define SELVARCTL_EXPLAIN_H

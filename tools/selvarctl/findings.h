@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* What selvarctl check found: each finding a severity, the source it is
  * in, its place there, the rule and what it does to the library's answers.
  * Printed in the order found, plain or as JSON, with a summary. */

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 #include "lookups.h"
 
 #include "../../src/common/mac_text.h"

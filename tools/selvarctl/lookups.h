@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The library's lookups as selvarctl names them: the five attributes with
  * the device list's member, the storage file's key and the two lookups of
  * each, and the MAC octets that the storage id reader takes. */

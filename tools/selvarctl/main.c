@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* selvarctl: the library's 17 functions from the shell, for trying it
  * before it is on a router, for asking it questions on one, and for asking
  * them on a desk of a copy of a router's files (--root).

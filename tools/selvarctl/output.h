@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* Where selvarctl's answers and the library's diagnostic lines go.
  *
  * Plain: answers and the library's lines both on standard output, as the

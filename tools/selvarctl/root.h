@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* --root DIR: the library and the stand-ins see DIR's copy of a router's
  * files at the router's fixed paths, in a private mount namespace that
  * selvarctl makes for itself or, where the system refuses namespaces, in a

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* A program that uses the library as a firmware daemon would: it links
  * cJSON through the library's link interface, and the agent's and the
  * router's functions come from the firmware's libraries, or from the

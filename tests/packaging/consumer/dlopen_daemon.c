@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* A daemon that loads the library at run time, as plugins do: first cJSON
  * and the library that provides the agent's and the router's functions,
  * each RTLD_GLOBAL so that libraries loaded later can bind to them, then

@@ -1,3 +1,5 @@
+/* SPDX-FileCopyrightText: 2026 the selvar authors */
+/* SPDX-License-Identifier: MIT */
 /* The agent's and the router's functions, as a library of their own: what
  * the firmware's libraries (the agent's client library, libnvram, ...)
  * provide on a router. Fixed answers: one device in the agent's list. */

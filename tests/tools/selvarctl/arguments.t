@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 Arguments: options anywhere, -- ends them, every argument checked before
 anything is read or sent, one line on standard error for each mistake.
 

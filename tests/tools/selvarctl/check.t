@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 check: one pass over what the library reads, each problem with its
 severity, place, rule and consequence; a summary; exit status 6 when an
 error or a warning is found. Each rule and the library's answer it

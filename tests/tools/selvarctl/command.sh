@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # selvarctl as the suite runs it: under the target's emulator and the test
 # wrapper where there are (SELVARCTL_COMMAND, from the environment).

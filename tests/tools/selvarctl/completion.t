@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 Bash completion, driven as bash drives it: the words so far, then the
 candidates.
 

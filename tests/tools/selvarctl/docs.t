@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 --help, the man page and the completion agree: every command and option of
 selvarctl's tables appears in each (the README gives the synopsis and
 points to the man page). The man page renders without warnings.

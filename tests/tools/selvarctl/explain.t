@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 explain: a device of the list, one of the storage file only, one of
 neither, one whose name is a placeholder; it sends nothing.
 

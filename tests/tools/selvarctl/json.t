@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 --json: one document on one line on standard output, the library's lines
 on standard error, values exactly those of the plain output; --pretty
 indents it.

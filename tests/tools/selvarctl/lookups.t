@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 Lookups over the demo router: a value found prints exactly as stored, a
 value not found prints nothing and exits 1.
 

@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 The reports and the check, with the library's own lines on standard
 output, and what selvarctl says of each report on standard error.
 

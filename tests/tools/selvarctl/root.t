@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 --root: a copy of a router's files, seen at the fixed paths in the
 namespace's own /opt and /tmp (or, where namespaces are refused, in a
 private copy that selvarctl maps them into); the copy is only read, and

@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 --root where the system refuses namespaces: selvarctl maps the library's
 fixed paths into a private copy of DIR through its own file calls, and
 removes the copy after. The helper that refuses namespaces runs natively

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 # Sourced by each transcript that asks the demo router: selvarctl as the
 # suite runs it (command.sh), reading the router laid out afresh in the

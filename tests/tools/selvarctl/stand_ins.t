@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 The file-backed stand-ins' answers to unreadable (a folder in their place)
 and malformed files.
 

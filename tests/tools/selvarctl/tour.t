@@ -1,3 +1,6 @@
+SPDX-FileCopyrightText: 2026 the selvar authors
+SPDX-License-Identifier: MIT
+
 The demo's tour (scripts/demo.sh runs it): every step through --root,
 each with the exit status it should have, the faulty copies found faulty,
 and the reports received by the agent.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 the selvar authors
+# SPDX-License-Identifier: MIT
 SUMMARY = "Router firmware bridge to a security agent"
 DESCRIPTION = "Reports devices' online state and portal info to the security \
 agent and looks up what the agent knows about a device. Plain C ABI; the host \
