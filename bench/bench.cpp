@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
 // The library's cost beside the floor of its work: fetching and parsing
 // the device list, passing over the storage file, printing a document.
 // Every case and its floor run in this one process on the same inputs; the
