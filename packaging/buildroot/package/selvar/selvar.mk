@@ -1,5 +1,3 @@
-# SPDX-FileCopyrightText: 2026 the selvar authors
-# SPDX-License-Identifier: MIT
 ################################################################################
 #
 # selvar
