@@ -80,6 +80,20 @@ if build native "$native" -us -uc -b; then
     dpkg-deb -c "$work/native/libselvar-dev_${version}_${native_arch}.deb" | grep -q 'cmake/selvar/selvarConfig.cmake' &&
         pass "native: libselvar-dev holds the CMake package" || fail "native: no CMake package in libselvar-dev"
     grep -q "tests passed" "$work/native.log" && grep -E "tests passed" "$work/native.log" | sed 's/^/    /'
+    # selvarctl as packaged, unpacked beside its library: its stand-ins
+    # found through its own RUNPATH, its man page and completion there.
+    tree=$work/native-selvarctl
+    rm -rf "$tree"
+    for package in libselvar1 selvarctl; do dpkg-deb -x "$work/native/${package}_${version}_${native_arch}.deb" "$tree"; done
+    triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    answer=$(LD_LIBRARY_PATH=$tree/usr/lib/$triplet "$tree/usr/bin/selvarctl" --root "$source/examples/router" \
+        name 3c:22:fb:10:00:01 2>&1)
+    if [ -n "$answer" ] && [ -f "$tree/usr/share/man/man1/selvarctl.1.gz" ] &&
+        [ -f "$tree/usr/share/bash-completion/completions/selvarctl" ] && [ -d "$tree/usr/lib/$triplet/selvar" ]; then
+        pass "native: package selvarctl answers from the demo router ('$answer'), with its man page and completion"
+    else
+        fail "native: package selvarctl: '$answer'; $(cd "$tree" && find . -type f | sort | xargs)"
+    fi
 fi
 
 # debian/rules on its own, as a packager runs it by hand: no environment of

@@ -157,11 +157,12 @@ CMAKE
 }
 buildroot_configure() {
     local toolchain=$1 build=$2 log=$3
+    shift 3
     mkdir -p "$build"
     (cd "$build" && quiet "$log" cmake "$source" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_COLOR_MAKEFILE=OFF -DBUILD_DOC=OFF -DBUILD_DOCS=OFF \
         -DBUILD_EXAMPLE=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TEST=OFF -DBUILD_TESTS=OFF -DBUILD_TESTING=OFF \
-        -DBUILD_SHARED_LIBS=ON -DSELVAR_NEEDED_LIBS="")
+        -DBUILD_SHARED_LIBS=ON -DSELVAR_NEEDED_LIBS="" "$@")
 }
 # The library's compile line: the build type's flags come last.
 library_cxx_flags() { sed -n 's/^CXX_FLAGS = //p' "$1/CMakeFiles/selvar.dir/flags.make"; }
@@ -181,6 +182,32 @@ if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$build" "$work/bui
     fi
 else
     fail "Buildroot: configure, build or install failed"
+fi
+# With BR2_PACKAGE_SELVAR_SELVARCTL: selvar.mk's options for selvarctl
+# and its stand-ins; it links the target's cJSON (Debian's armhf one,
+# staged as Buildroot stages its cjson package).
+armhf_cjson=$(ls /usr/lib/arm-linux-gnueabihf/libcjson.so.1* 2>/dev/null | head -1)
+if [ -n "$armhf_cjson" ]; then
+    mkdir -p "$staging/usr/lib"
+    cp -a /usr/lib/arm-linux-gnueabihf/libcjson.so* "$staging/usr/lib/"
+    tools=$work/buildroot/tools-build
+    if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$tools" "$work/buildroot-tools.configure.log" \
+            -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=ON &&
+        quiet "$work/buildroot-tools.build.log" make -C "$tools" -j"$(nproc)" &&
+        quiet "$work/buildroot-tools.target.log" make -C "$tools" DESTDIR="$work/buildroot/tools-target" install/fast; then
+        target=$work/buildroot/tools-target/usr
+        if readelf -hW "$target/bin/selvarctl" 2>/dev/null | grep -q 'Machine:.*ARM' &&
+            [ "$(find "$target/lib/selvar" -name 'libstandin_*.so' | wc -l)" -eq 3 ] &&
+            [ -f "$target/share/man/man1/selvarctl.1" ]; then
+            pass "Buildroot with selvarctl: an ARM selvarctl, its three stand-ins in usr/lib/selvar, its man page"
+        else
+            fail "Buildroot with selvarctl: the target tree holds $(cd "$target" && find . -type f | sort | xargs)"
+        fi
+    else
+        fail "Buildroot with selvarctl: configure, build or install failed"
+    fi
+else
+    echo "skipped: Buildroot with selvarctl (no armhf cJSON to link it against)"
 fi
 # A toolchain file that sets no build type: the project's MinSizeRel.
 buildroot_toolchain_file "" >"$work/buildroot/bare-toolchainfile.cmake"

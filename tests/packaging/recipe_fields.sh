@@ -69,20 +69,28 @@ help_last=$(awk '/^\thelp/ { inhelp = 1; next } inhelp && /^\t  / { last = $0 } 
 url_line=$'^\t  https?://[^ ]+$'
 [[ "$help_last" =~ $url_line ]] || fail "Buildroot: the help text does not end with the upstream URL"
 # SELVAR_NEEDED's pairs give both the needed libraries and the packages
-# selvar depends on.
-got=$(run_make -C "$work" -f - BR2_PACKAGE_SELVAR_NEEDED='"nvram:libnvram nat:libnat"' print <<MK
+# selvar depends on; selvarctl's named libraries likewise, the stand-ins
+# for the others.
+selvar_mk() {
+    run_make -C "$work" -f - "$@" print <<MK
 qstrip = \$(strip \$(subst ",,\$(1)))
 empty :=
 space := \$(empty) \$(empty)
 cmake-package =
 include $br/package/selvar/selvar.mk
 print: ; @:
-\$(info \$(strip \$(SELVAR_DEPENDENCIES))|\$(SELVAR_CONF_OPTS))
+\$(info \$(strip \$(SELVAR_DEPENDENCIES))|\$(strip \$(SELVAR_CONF_OPTS)))
 MK
-)
-[ "$got" = 'cjson libnvram libnat|-DSELVAR_NEEDED_LIBS="nvram;nat"' ] &&
+}
+got=$(selvar_mk BR2_PACKAGE_SELVAR_NEEDED='"nvram:libnvram nat:libnat"')
+[ "$got" = 'cjson libnvram libnat|-DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF -DSELVAR_NEEDED_LIBS="nvram;nat"' ] &&
     pass "Buildroot: SELVAR_NEEDED gives SELVAR_NEEDED_LIBS and the dependencies together" ||
     fail "Buildroot: BR2_PACKAGE_SELVAR_NEEDED='nvram:libnvram nat:libnat' gave '$got'"
+got=$(selvar_mk BR2_PACKAGE_SELVAR_SELVARCTL=y BR2_PACKAGE_SELVAR_SELVARCTL_AGENT='"vxagent:vxagent"')
+expected='cjson vxagent|-DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=ON'
+expected+=' -DSELVARCTL_AGENT_LIBRARY=vxagent -DSELVAR_NEEDED_LIBS=""'
+[ "$got" = "$expected" ] && pass "Buildroot: selvarctl with the firmware's agent library and two stand-ins" ||
+    fail "Buildroot: BR2_PACKAGE_SELVAR_SELVARCTL with an agent library gave '$got'"
 # SELVAR_SITE must not depend on the configuration: Buildroot parses every
 # package's .mk whether it is selected or not, and a local site method
 # with an empty site fails every configuration.
@@ -168,6 +176,27 @@ case "$got" in
     'nvram;nat|'*'DEPENDS:=+cJSON +libnvram +libnat'*'|'*'-DSELVAR_NEEDED_LIBS="nvram;nat"'*)
         pass "OpenWrt: SELVAR_NEEDED gives SELVAR_NEEDED_LIBS and DEPENDS together" ;;
     *) fail "OpenWrt: SELVAR_NEEDED='nvram:libnvram nat:libnat' gave '$got'" ;;
+esac
+
+# selvarctl, a package of its own from the same tarball: the same fields,
+# its own DEPENDS and options from the libraries named.
+selvarctl_mk=$source/packaging/openwrt/selvarctl/Makefile
+for field in PKG_VERSION PKG_SOURCE PKG_SOURCE_URL PKG_HASH PKG_BUILD_DIR PKG_LICENSE PKG_LICENSE_FILES PKG_MAINTAINER; do
+    [ "$(value "$selvarctl_mk" "$field")" = "$(value "$openwrt" "$field")" ] ||
+        fail "OpenWrt: selvarctl's $field is not libselvar's"
+done
+got=$(run_make -C "$work/openwrt" -f - TOPDIR="$work/openwrt" INCLUDE_DIR="$work/openwrt" \
+    SELVARCTL_AGENT="vxagent:vxagent" print <<MK
+BuildPackage =
+include $selvarctl_mk
+print: ; @:
+\$(info \$(strip \$(Package/selvarctl))|\$(strip \$(CMAKE_OPTIONS)))
+MK
+)
+case "$got" in
+    *'DEPENDS:=+libselvar +cJSON +vxagent'*'|-DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=ON -DSELVARCTL_AGENT_LIBRARY=vxagent')
+        pass "OpenWrt: selvarctl's package links the agent library named, the stand-ins otherwise" ;;
+    *) fail "OpenWrt: selvarctl with SELVARCTL_AGENT='vxagent:vxagent' gave '$got'" ;;
 esac
 
 # --- The pinned release commit: in this repository, of this version, and

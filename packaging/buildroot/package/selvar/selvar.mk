@@ -20,18 +20,40 @@ SELVAR_SUPPORTS_IN_SOURCE_BUILD = NO
 # LIBRARY:PACKAGE pairs: the libraries libselvar names as needed, and the
 # packages that must be staged before it links against them.
 SELVAR_NEEDED = $(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED))
-SELVAR_NEEDED_PACKAGES = \
-	$(foreach needed,$(SELVAR_NEEDED),$(word 2,$(subst :, ,$(needed))))
-SELVAR_DEPENDENCIES = cjson $(SELVAR_NEEDED_PACKAGES)
+SELVAR_LIBRARY_OF = $(word 1,$(subst :, ,$(1)))
+SELVAR_PACKAGE_OF = $(word 2,$(subst :, ,$(1)))
 
-# A package named there but not selected would only fail later, deep in
-# Buildroot's dependency chain or at the link: say which it is.
-ifeq ($(BR2_PACKAGE_SELVAR),y)
-$(foreach package,$(SELVAR_NEEDED_PACKAGES),\
-	$(if $(BR2_PACKAGE_$(call UPPERCASE,$(package))),,\
-		$(error selvar: BR2_PACKAGE_SELVAR_NEEDED names package '$(package)', which is not selected: select BR2_PACKAGE_$(call UPPERCASE,$(package)))))
+# selvarctl's three outside libraries: the firmware's (LIBRARY:PACKAGE),
+# or the stand-in where none is named.
+SELVAR_SELVARCTL_LIBRARIES = \
+	AGENT:$(call qstrip,$(BR2_PACKAGE_SELVAR_SELVARCTL_AGENT)) \
+	DEVICE_TABLE:$(call qstrip,$(BR2_PACKAGE_SELVAR_SELVARCTL_DEVICE_TABLE)) \
+	ACCESS_CONTROL:$(call qstrip,$(BR2_PACKAGE_SELVAR_SELVARCTL_ACCESS_CONTROL))
+SELVAR_SELVARCTL_NAMED = $(filter-out %:,$(SELVAR_SELVARCTL_LIBRARIES))
+ifeq ($(BR2_PACKAGE_SELVAR_SELVARCTL),y)
+SELVAR_SELVARCTL_PACKAGES = \
+	$(foreach named,$(SELVAR_SELVARCTL_NAMED),$(word 3,$(subst :, ,$(named))))
+SELVAR_CONF_OPTS += -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON \
+	-DSELVAR_BUILD_STANDINS=$(if $(filter %:,$(SELVAR_SELVARCTL_LIBRARIES)),ON,OFF) \
+	$(foreach named,$(SELVAR_SELVARCTL_NAMED),\
+		-DSELVARCTL_$(word 1,$(subst :, ,$(named)))_LIBRARY=$(word 2,$(subst :, ,$(named))))
+else
+SELVAR_CONF_OPTS += -DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF
 endif
-SELVAR_CONF_OPTS = -DSELVAR_NEEDED_LIBS="$(subst $(space),;,$(strip \
-	$(foreach needed,$(SELVAR_NEEDED),$(word 1,$(subst :, ,$(needed))))))"
+
+SELVAR_NAMED_PACKAGES = \
+	$(foreach needed,$(SELVAR_NEEDED),$(call SELVAR_PACKAGE_OF,$(needed))) \
+	$(SELVAR_SELVARCTL_PACKAGES)
+SELVAR_DEPENDENCIES = cjson $(SELVAR_NAMED_PACKAGES)
+
+# A package named in an option but not selected would only fail later,
+# deep in Buildroot's dependency chain or at the link: say which it is.
+ifeq ($(BR2_PACKAGE_SELVAR),y)
+$(foreach package,$(SELVAR_NAMED_PACKAGES),\
+	$(if $(BR2_PACKAGE_$(call UPPERCASE,$(package))),,\
+		$(error selvar: package '$(package)' is named in selvar's options but not selected: select BR2_PACKAGE_$(call UPPERCASE,$(package)))))
+endif
+SELVAR_CONF_OPTS += -DSELVAR_NEEDED_LIBS="$(subst $(space),;,$(strip \
+	$(foreach needed,$(SELVAR_NEEDED),$(call SELVAR_LIBRARY_OF,$(needed)))))"
 
 $(eval $(cmake-package))
