@@ -7,7 +7,7 @@
 # each built library: they carry the distribution's hardening flags. With
 # root (or sudo), the armhf packages are installed, a cross build finds
 # the library through find_package as a firmware project would, and they
-# are removed again.
+# are removed again. Last, autopkgtest runs debian/tests in a chroot.
 #
 #   debian_builds.sh SOURCE WORK [WRAPPER...]
 # WRAPPER: a command the native build runs under (e.g. one that refuses
@@ -136,6 +136,19 @@ if [ -f "$work/cross/libselvar-dev_${version}_armhf.deb" ] && { [ -z "$sudo" ] |
     $sudo dpkg -r libselvar-dev:armhf libselvar1:armhf >/dev/null 2>&1 || true
 else
     echo "skipped: find_package from the installed armhf packages (no packages, no root, or a libselvar1:armhf already installed)"
+fi
+
+# The packages' own tests (debian/tests), by autopkgtest in a chroot of
+# their own: never installed into this machine.
+if [ -f "$work/native/selvarctl_${version}_${native_arch}.deb" ]; then
+    "$source/tests/packaging/autopkgtests.sh" "$source" "$work/autopkgtest" \
+        "$work/native/libselvar1_${version}_${native_arch}.deb" "$work/native/libselvar-dev_${version}_${native_arch}.deb" \
+        "$work/native/selvarctl_${version}_${native_arch}.deb"
+    case $? in
+        0) ;;
+        77) ;;
+        *) fail "autopkgtest" ;;
+    esac
 fi
 
 echo "$failures failures"

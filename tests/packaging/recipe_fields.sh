@@ -134,7 +134,9 @@ done
 grep -qi maintainer "$yocto/README.md" && grep -qi patch "$yocto/README.md" && grep -q '@' "$yocto/README.md" ||
     fail "Yocto: the layer's README names no maintainer, patch route or email"
 has "$recipe" '^EXTRA_OECMAKE \+= '
-has "$recipe" '^inherit cmake pkgconfig$'
+has "$recipe" '^inherit cmake pkgconfig ptest$'
+has "$recipe" "^EXTRA_OECMAKE \+= .*PTEST_ENABLED.*-DSELVAR_BUILD_PTEST=ON"
+has "$recipe" '^FILES:\$\{PN\}-standins = "\$\{libdir\}/selvar/lib\*\.so"$'
 ! grep -q '^SRCREV.*AUTOREV' "$recipe" || fail "Yocto: the recipe follows AUTOREV"
 srcrev=$(value "$recipe" SRCREV)
 [[ "$srcrev" =~ ^[0-9a-f]{40}$ ]] || fail "Yocto: SRCREV '$srcrev' is no commit id"

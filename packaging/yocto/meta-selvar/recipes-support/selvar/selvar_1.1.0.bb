@@ -26,7 +26,13 @@ SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
 # and a build is reproducible.
 SRCREV = "e7fce263032ccddd5086e3b8241cb31a7f0a523c"
 
-inherit cmake pkgconfig
+inherit cmake pkgconfig ptest
+
+# The ptest package (ptest-runner selvar): the consumer daemon and the
+# device-list replay over the fuzz corpus, against the installed library
+# and the target's cJSON (tests/ptest).
+EXTRA_OECMAKE += "${@bb.utils.contains('PTEST_ENABLED', '1', '-DSELVAR_BUILD_PTEST=ON', '-DSELVAR_BUILD_PTEST=OFF', d)}"
+RDEPENDS:${PN}-ptest += "cjson"
 
 # selvarctl, the library from the shell, with the file-backed stand-ins
 # for the agent and the router that it answers from on the desk.
@@ -40,7 +46,9 @@ EXTRA_OECMAKE += "-DCMAKE_BUILD_TYPE= \
 
 PACKAGES =+ "selvarctl ${PN}-standins"
 FILES:selvarctl = "${bindir}/selvarctl ${mandir}/man1/selvarctl.1 ${datadir}/bash-completion"
-FILES:${PN}-standins = "${libdir}/selvar"
+FILES:${PN}-standins = "${libdir}/selvar/lib*.so"
+# ThreadSanitizer suppressions for programs built against the library.
+FILES:${PN}-dev += "${datadir}/selvar/tsan.supp"
 # Private libraries of selvarctl, found through its RUNPATH, not linked by
 # name: they have no versioned names.
 INSANE_SKIP:${PN}-standins = "dev-so"
