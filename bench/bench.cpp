@@ -532,8 +532,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         ratios.push_back({at("BM_vxApi_absent_mac", devices), {at("BM_floor_fetch_search", devices)}, large ? 1.5 : 0});
         ratios.push_back({at("BM_vxApi_absent_mac_escaped_list", devices), {at("BM_floor_list", devices)}, 0});
         ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, present});
-        ratios.push_back({at("BM_info_report", devices),
-                          {at("BM_floor_list", devices), at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
+        // One fetch of the list a call: the report's id and name share it.
+        ratios.push_back({at("BM_info_report", devices), {at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
                           0});
     }
     // Lists as other writers write them: the same targets on every shape,
@@ -552,13 +552,11 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         const std::string list = at("BM_floor_list", kListForStorageCases);
         const std::string search = at("BM_floor_fetch_search", kListForStorageCases);
         const std::string pass_512 = at("BM_floor_pass_512", lines), pass_255 = at("BM_floor_pass_255", lines);
-        ratios.push_back({at("BM_name_answered_by_storage", lines), {list, list, pass_512, pass_255}, 1.5});
-        ratios.push_back({at("BM_name_answered_by_storage", lines), {search, search, pass_512, pass_255}, 1.5});
+        ratios.push_back({at("BM_name_answered_by_storage", lines), {list, pass_512, pass_255}, 1.5});
+        ratios.push_back({at("BM_name_answered_by_storage", lines), {search, pass_512, pass_255}, 1.5});
         const std::string print = at("BM_floor_print_info", kListForStorageCases);
-        ratios.push_back({at("BM_info_report_storage_only", lines),
-                          {list, list, list, pass_512, pass_512, pass_255, print}, 0});
-        ratios.push_back({at("BM_info_report_storage_only", lines),
-                          {search, search, search, pass_512, pass_512, pass_255, print}, 1.5});
+        ratios.push_back({at("BM_info_report_storage_only", lines), {list, pass_512, pass_512, pass_255, print}, 0});
+        ratios.push_back({at("BM_info_report_storage_only", lines), {search, pass_512, pass_512, pass_255, print}, 1.5});
     }
     // Hostile text: never above the parse the test replaces, and about the
     // two passes the test makes of a text without the MAC (one search for
