@@ -52,11 +52,12 @@ inline const Byte *first_found(const Byte *at, Word found) {
 }
 #endif
 
-// The first quote or backslash in [at, end), or `end`.
-inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
+// The first byte in [at, end) that `is_wanted`, or `end`: whole words
+// while `found_in` (one of the tests above, for the same bytes) finds none.
+template <typename WordTest, typename ByteTest>
+inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in, ByteTest is_wanted) {
     while (whole_word_fits(at, end)) {
-        const Word word = load(at);
-        const Word found = bytes_equal_to(word, '"') | bytes_equal_to(word, '\\');
+        const Word found = found_in(load(at));
 #ifdef SELVAR_WORDS_LOCATE
         if (found != 0) return first_found(at, found);
 #else
@@ -64,8 +65,15 @@ inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
 #endif
         at += sizeof(Word);
     }
-    while (at < end && *at != '"' && *at != '\\') ++at;
+    while (at < end && !is_wanted(*at)) ++at;
     return at;
+}
+
+// The first quote or backslash in [at, end), or `end`.
+inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
+    return find_first(
+        at, end, [](Word word) { return bytes_equal_to(word, '"') | bytes_equal_to(word, '\\'); },
+        [](Byte byte) { return byte == '"' || byte == '\\'; });
 }
 
 // Past the bytes up to ' ' from `at`, which cJSON skips as white space; at
@@ -74,17 +82,7 @@ inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
 inline const Byte *skip_space(const Byte *at, const Byte *end) {
     if (at == end || *at > ' ') return at;
     if (++at == end || *at > ' ') return at;
-    while (whole_word_fits(at, end)) {
-        const Word found = bytes_above_space(load(at));
-#ifdef SELVAR_WORDS_LOCATE
-        if (found != 0) return first_found(at, found);
-#else
-        if (found != 0) break;
-#endif
-        at += sizeof(Word);
-    }
-    while (at < end && *at <= ' ') ++at;
-    return at;
+    return find_first(at, end, bytes_above_space, [](Byte byte) { return byte > ' '; });
 }
 
 }  // namespace words
