@@ -138,8 +138,12 @@ const Byte *literal_end(const Byte *at) {
 const Byte *read_string(const Byte *quote, const Pass &pass, const WantedText *wanted, bool &equals) {
     bool escaped = false;
     const Byte *end = string_end(quote, pass.end, escaped);
-    if (end == nullptr || (!escaped && wanted == nullptr)) return end;
-    const StringVerdict verdict = judge_string(quote + 1, end - 1, escaped, wanted);
+    if (end == nullptr) return nullptr;
+    if (!escaped) {
+        equals = wanted != nullptr && plain_equals(quote + 1, end - 1, *wanted);
+        return end;
+    }
+    const StringVerdict verdict = judge_escaped_string(quote + 1, end - 1, wanted);
     equals = verdict == StringVerdict::kEquals;
     return verdict == StringVerdict::kRefused ? nullptr : end;
 }

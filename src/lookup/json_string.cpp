@@ -105,21 +105,9 @@ int simple_escape(Byte letter) {
     }
 }
 
-bool plain_equals(const Byte *body, const Byte *close, const WantedText &wanted) {
-    if (static_cast<std::size_t>(close - body) != wanted.length) return false;
-    if (!wanted.fold_case) return std::memcmp(body, wanted.text, wanted.length) == 0;
-    for (std::size_t i = 0; i < wanted.length; ++i) {
-        if ((body[i] | 0x20) != static_cast<Byte>(wanted.text[i])) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
-StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText *wanted) {
-    // Without a backslash a string is its bytes (the text holds no NUL).
-    if (!escaped)
-        return wanted != nullptr && plain_equals(body, close, *wanted) ? StringVerdict::kEquals : StringVerdict::kAccepted;
+StringVerdict judge_escaped_string(const Byte *body, const Byte *close, const WantedText *wanted) {
     Comparison comparison(wanted);
     for (const Byte *at = body; at < close;) {
         if (*at != '\\') {

@@ -45,11 +45,22 @@ struct WantedText {
 
 enum class StringVerdict { kRefused, kAccepted, kEquals };
 
-// What cJSON makes of the string whose bytes run from `body` (past the
-// opening quote) to `close` (the closing quote string_end found): refused
-// (the whole parse fails), or accepted and equal to `wanted` or not; with
-// no `wanted`, only whether it is accepted. `escaped`: whether the string
-// holds a backslash.
-StringVerdict judge_string(const Byte *body, const Byte *close, bool escaped, const WantedText *wanted);
+// Whether the bytes of a string without a backslash, which are what it
+// decodes to (the text holds no NUL), are `wanted`: inline, since most
+// member names are compared and most differ in length.
+inline bool plain_equals(const Byte *body, const Byte *close, const WantedText &wanted) {
+    if (static_cast<std::size_t>(close - body) != wanted.length) return false;
+    for (std::size_t i = 0; i < wanted.length; ++i) {
+        const Byte byte = wanted.fold_case ? static_cast<Byte>(body[i] | 0x20) : body[i];
+        if (byte != static_cast<Byte>(wanted.text[i])) return false;
+    }
+    return true;
+}
+
+// What cJSON makes of the string with a backslash whose bytes run from
+// `body` (past the opening quote) to `close` (the closing quote
+// string_end found): refused (the whole parse fails), or accepted and
+// equal to `wanted` or not; with no `wanted`, only whether it is accepted.
+StringVerdict judge_escaped_string(const Byte *body, const Byte *close, const WantedText *wanted);
 
 }  // namespace selvar

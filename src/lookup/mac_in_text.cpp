@@ -85,7 +85,7 @@ const char *escaped_string_may_be(const char *text, const WantedText &mac) {
         bool escaped = false;
         const Byte *past = string_end(opening, end, escaped);
         if (past == nullptr) return nullptr;  // unterminated: cJSON fails
-        if (escaped && judge_string(opening + 1, past - 1, true, &mac) == StringVerdict::kEquals) return quote;
+        if (escaped && judge_escaped_string(opening + 1, past - 1, &mac) == StringVerdict::kEquals) return quote;
         quote = std::strchr(reinterpret_cast<const char *>(past), '"');
     }
     return nullptr;
