@@ -611,33 +611,41 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         }
         out << "   " << label << "\n";
     }
-    out << "\ngrowth from 1,000 to 10,000 devices (target for the cases: at most 11x)\n";
-    for (const char *name : {"BM_vxApi_last_device", "BM_vxApi_absent_mac", "BM_name_answered_by_list",
-                             "BM_info_report", "BM_walk_to_last_device", "BM_simdjson_last_device", "BM_floor_list"}) {
-        const auto small = reporter.nanoseconds.find(at(name, 1000));
-        const auto large = reporter.nanoseconds.find(at(name, 10000));
-        if (small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()) continue;
-        const double growth = large->second / small->second;
-        // Floors, and the walk of a tree parsed once: that tree (33 MB at
-        // 10,000 devices) leaves the cache, which no lookup's path does now.
-        const bool is_floor = std::string(name) == "BM_floor_list" || std::string(name) == "BM_simdjson_last_device" ||
-                              std::string(name) == "BM_walk_to_last_device";
-        out << std::left << std::setw(40) << name << std::right << std::setprecision(2) << std::setw(8) << growth << "x"
-            << (is_floor ? "  (no target)" : growth <= 11 ? "" : "  over target") << "\n";
-        if (!is_floor) all_met = all_met && growth <= 11;
+    // A case's growth against its floor's in the same run: a text that
+    // leaves the cache slows the floor as much (the figures of 11x and
+    // more that a fixed target saw were the floors' own).
+    const auto growth_of = [&](const std::string &name) {
+        const auto small = reporter.nanoseconds.find(at(name.c_str(), 1000));
+        const auto large = reporter.nanoseconds.find(at(name.c_str(), 10000));
+        return small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end() ? 0.0
+                                                                                           : large->second / small->second;
+    };
+    out << "\ngrowth from 1,000 to 10,000 devices, beside the floor's (target for the cases: at most 1.1 times it)\n";
+    struct Growth {
+        const char *name, *floor;  // no floor: shown, no target
+    };
+    const Growth growths[] = {{"BM_vxApi_last_device", "BM_floor_list"},       {"BM_vxApi_absent_mac", "BM_floor_fetch_search"},
+                              {"BM_name_answered_by_list", "BM_floor_list"},   {"BM_info_report", "BM_floor_list"},
+                              {"BM_walk_to_last_device", nullptr},             {"BM_simdjson_last_device", nullptr},
+                              {"BM_floor_list", nullptr},                      {"BM_floor_fetch_search", nullptr}};
+    for (const Growth &row : growths) {
+        const double growth = growth_of(row.name);
+        if (growth == 0) continue;
+        out << std::left << std::setw(40) << row.name << std::right << std::setprecision(2) << std::setw(8) << growth << "x";
+        const double floor = row.floor != nullptr ? growth_of(row.floor) : 0;
+        if (floor == 0) {
+            out << "  (no target)\n";
+            continue;
+        }
+        const double relative = growth / floor;
+        out << std::setw(8) << relative << " of " << row.floor << (relative <= 1.1 ? "" : "  over target") << "\n";
+        all_met = all_met && relative <= 1.1;
     }
     out << "\ngrowth from 1,000 to 10,000 devices of the lookup beside the parse's, on every writer's list "
            "(target: at most 1.1 times the parse's)\n";
     for (const bench::WriterShape &shape : bench::writer_shapes()) {
         const std::string suffix = std::string("/") + shape.name;
-        const auto growth = [&](const std::string &name) {
-            const auto small = reporter.nanoseconds.find(at(name.c_str(), 1000));
-            const auto large = reporter.nanoseconds.find(at(name.c_str(), 10000));
-            return small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()
-                       ? 0.0
-                       : large->second / small->second;
-        };
-        const double lookup = growth("BM_writer_last_device" + suffix), parse = growth("BM_writer_floor" + suffix);
+        const double lookup = growth_of("BM_writer_last_device" + suffix), parse = growth_of("BM_writer_floor" + suffix);
         if (lookup == 0 || parse == 0) continue;
         const double relative = lookup / parse;
         out << std::left << std::setw(40) << shape.name << std::right << std::setprecision(2) << std::setw(8) << lookup
