@@ -133,7 +133,7 @@ to end them.
 Help and version.
 
   $ selvarctl --version
-  selvarctl 1.1.0
+  selvarctl 1.2.0
   $ selvarctl --help | head -1
   usage: selvarctl [--root DIR] [--json|-j [--pretty|-p]] [-q] COMMAND [ARGUMENTS]
   $ for command in check explain source-of-truth online report id name os type vendor model device; do

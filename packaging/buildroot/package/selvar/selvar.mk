@@ -4,7 +4,7 @@
 #
 ################################################################################
 
-SELVAR_VERSION = 1.1.0
+SELVAR_VERSION = 1.2.0
 # Where the release tarballs (selvar-$(SELVAR_VERSION).tar.gz) are
 # published. A placeholder until the project has a download location:
 # set it to the folder that holds them. A local checkout needs none:
