@@ -24,7 +24,7 @@ DEPENDS = "cjson ${@' '.join(pair.split(':')[1] for pair in d.getVar('SELVAR_NEE
 SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
 # The release commit, pinned: no AUTOREV, so that parsing needs no network
 # and a build is reproducible.
-SRCREV = "e7fce263032ccddd5086e3b8241cb31a7f0a523c"
+SRCREV = "f286b468c68dd452e67ec15e987a580a135140e4"
 
 inherit cmake pkgconfig ptest
 
