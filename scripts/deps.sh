@@ -21,8 +21,9 @@ for part in "$@"; do
         musl) packages+=(g++-arm-linux-gnueabihf musl-dev:armhf qemu-user googletest dpkg-dev gcc-12-source xz-utils) ;;
         sanitizers) packages+=(clang libclang-rt-14-dev valgrind) ;;
         bench) packages+=(libbenchmark-dev libsimdjson-dev libjson-c-dev) ;;
-        # Debian packages, native and cross to armhf, and their judge.
-        debian) packages+=(debhelper dpkg-dev lintian crossbuild-essential-armhf libcjson-dev:armhf) ;;
+        # Debian packages, native and cross to armhf, their judge, and the
+        # chroot their autopkgtests run in.
+        debian) packages+=(debhelper dpkg-dev lintian crossbuild-essential-armhf libcjson-dev:armhf autopkgtest debootstrap) ;;
         *) echo "deps.sh: unknown part '$part'" >&2; exit 2 ;;
     esac
 done
