@@ -32,7 +32,7 @@ get_device_id_from_vxcloud( 704
 check_lease_link( 512
 selvar_source_of_truth_is_orvanta( 512
 selvar_set_online_status( 320
-find_first_record( 384
+find_first_record( 448
 "
 default_budget=256
 chain_limit=4096
