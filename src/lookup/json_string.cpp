@@ -14,6 +14,8 @@
 //   does cJSON, which then accepts the string.
 #include "json_string.h"
 
+#include "../common/mac_text.h"
+
 #include <cstring>
 
 namespace selvar {
@@ -47,15 +49,9 @@ private:
 unsigned hex4(const Byte *at) {
     unsigned unit = 0;
     for (int i = 0; i < 4; ++i) {
-        const Byte digit = at[i];
-        unsigned value;
-        if (digit >= '0' && digit <= '9')
-            value = digit - '0';
-        else if ((digit | 0x20) >= 'a' && (digit | 0x20) <= 'f')
-            value = (digit | 0x20) - 'a' + 10u;
-        else
-            return 0;
-        unit = unit * 16 + value;
+        const int value = selvar_hex_value(static_cast<char>(at[i]));
+        if (value < 0) return 0;
+        unit = unit * 16 + static_cast<unsigned>(value);
     }
     return unit;
 }
