@@ -7,6 +7,7 @@
 #include "../common/storage_file.h"
 #include "../common/text.h"
 #include "lookups.h"
+#include "storage_lines.h"
 #include "selvar.h"
 
 #include <cstring>
@@ -43,15 +44,12 @@ struct AttributeScan {
     int len;
 };
 
-// The value runs from after the first "|" to the end of the piece, line
-// terminator included: the agent writes it so and callers get it as is.
+// The agent writes the value so, and callers get it as is.
 bool copy_attribute_value(const char *piece, void *context) {
     const AttributeScan &scan = *static_cast<const AttributeScan *>(context);
-    if (std::strstr(piece, scan.search_key) == nullptr || std::strstr(piece, scan.storage_key) == nullptr)
-        return false;
-    const char *bar = std::strchr(piece, '|');
-    if (bar == nullptr) return false;
-    copy_bounded(scan.dst, scan.len, bar + 1);
+    const char *value = attribute_value_of(piece, scan.search_key, scan.storage_key);
+    if (value == nullptr) return false;
+    copy_bounded(scan.dst, scan.len, value);
     return true;
 }
 

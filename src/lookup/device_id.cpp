@@ -7,9 +7,9 @@
 #include "../common/storage_file.h"
 #include "../common/text.h"
 #include "lookups.h"
+#include "storage_lines.h"
 #include "selvar.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace selvar {
@@ -25,13 +25,9 @@ struct IdScan {
     char id[kIdPieceSize];
 };
 
-// An id line carries the MAC text and "macs" and begins "/<first>/<id>";
-// the first element is skipped without being stored, so its length does not
-// matter. The id is bounded by the piece, hence by `id`'s 512 bytes.
 bool read_id_line(const char *piece, void *context) {
     IdScan &scan = *static_cast<IdScan *>(context);
-    return std::strstr(piece, scan.mac_text) != nullptr && std::strstr(piece, "macs") != nullptr &&
-           std::sscanf(piece, "/%*[^/]/%511[^/]", scan.id) == 1;
+    return read_id_of(piece, scan.mac_text, scan.id);
 }
 
 // The first id line's id into scan.id; false when the file has none.

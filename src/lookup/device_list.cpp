@@ -4,6 +4,7 @@
 #include "../common/text.h"
 #include "../platform/agent.h"
 #include "first_record.h"
+#include "listed_macs.h"
 #include "lookups.h"
 #include "mac_in_text.h"
 #include "selvar.h"
@@ -27,37 +28,11 @@ JsonTree fetch_record_of(const char *mac) {
     return find_first_record(text, static_cast<std::size_t>(searched_to - text) + std::strlen(searched_to), mac);
 }
 
-// What cJSON_IsString tests (and that there is text), without a call into
-// cJSON for it.
-bool is_text(const cJSON *item) {
-    return item != nullptr && (item->type & 0xFF) == cJSON_String && item->valuestring != nullptr;
-}
-
 // The text of member `key` of `object`, or null when it is missing or not
 // a JSON string: a value without text is treated as absent.
 const char *string_member(const cJSON *object, const char *key) {
     const cJSON *member = cJSON_GetObjectItem(object, key);
     return is_text(member) ? member->valuestring : nullptr;
-}
-
-// Whether a member name equals `lower` (small ASCII letters) whatever the
-// case of its letters: what cJSON_GetObjectItem compares for these names,
-// without its call to tolower for every character of every member.
-bool is_named(const cJSON *member, const char *lower) {
-    const char *name = member->string;
-    if (name == nullptr) return false;
-    for (; *lower != '\0'; ++name, ++lower) {
-        if ((*name | 0x20) != *lower) return false;
-    }
-    return *name == '\0';
-}
-
-// The first member called `lower`, as cJSON_GetObjectItem finds it.
-const cJSON *find_member(const cJSON *object, const char *lower) {
-    for (const cJSON *member = object->child; member != nullptr; member = member->next) {
-        if (is_named(member, lower)) return member;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -73,18 +48,6 @@ int copy_list_member(ListRecord &list, const char *key, char *dst, int len) {
     if (value == nullptr) return 0;
     copy_bounded(dst, len, value);
     return 1;
-}
-
-bool lists_mac(const cJSON *record, const char *mac) {
-    const cJSON *macs = find_member(record, "macs");
-    if (macs == nullptr) return false;
-    // Following the sibling links visits the elements in the same order as
-    // cJSON_GetArrayItem by index, in linear rather than quadratic time.
-    for (const cJSON *element = macs->child; element != nullptr; element = element->next) {
-        const cJSON *text = find_member(element, "mac");
-        if (is_text(text) && std::strcmp(text->valuestring, mac) == 0) return true;
-    }
-    return false;
 }
 
 }  // namespace selvar

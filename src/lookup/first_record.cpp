@@ -1,350 +1,56 @@
 // SPDX-FileCopyrightText: 2026 the selvar authors
 // SPDX-License-Identifier: MIT
-// Why the answer is cJSON_Parse's, for every text:
-// - The pass reads the text token by token as cJSON's parser does: a
-//   string ends at the first quote no backslash takes, brackets nest as
-//   cJSON's recursion does (a counter and one bit a level, no recursion
-//   here), bytes up to 0x20 separate tokens. A nesting it counts past
-//   CJSON_NESTING_LIMIT fails cJSON's parse too.
-// - It vouches for every string itself: json_string.h decodes as cJSON's
-//   parse_string does (each escape, \u and its surrogate rules, a \u0000,
-//   raw control bytes, a refused escape), the same in every cJSON from
-//   1.7.13 on. Literals are cJSON's three words. A number is vouched for
-//   when it is of JSON's strict grammar, short enough for every cJSON and
-//   followed by no byte cJSON reads as part of one, and, if it has a
-//   fraction, only where the locale's decimal point is "." (cJSON swaps
-//   "." for the locale's, one byte of it, before strtod). Any other
-//   number, whose reading differs between versions and locales, is handed
-//   to cJSON alone, over exactly its bytes, and must be read whole: in the
-//   text the next byte, itself a number's, would fail the parse.
-// - So the pass fails exactly where cJSON_Parse fails, and between two
-//   records of the root stands where cJSON's parse stands.
-// - Whether a record lists the MAC is decided by the same walk as
-//   get_devJson_obj_by_mac: the record's first member named "macs" (in
-//   any case, names decoded), each element of its value, each element's
-//   first member named "mac", a string equal to the MAC up to its first
-//   NUL. Only the first record that lists the MAC is parsed, by cJSON,
-//   alone: inside the text its parse reads nothing past its closing
-//   bracket and inherits nothing but the depth, which the pass checks
-//   (alone it is allowed one level more). Its tree is the one in the text;
-//   it answers only once the root has closed, every later record read.
-//   Text after the root is never read, as cJSON_Parse never reads it.
-// Only that one record is parsed recursively, to its own depth; every
-// other value, however deep, costs the pass a counter.
+// The lookup's use of the pass (record_walk.h): only the first record
+// that lists the MAC is parsed, by cJSON, alone, and answers once the
+// root has closed.
 #include "first_record.h"
 
-#include "../common/check.h"
-#include "json_string.h"
-#include "words.h"
+#include "listed_macs.h"
+#include "record_walk.h"
 
-#include <clocale>
 #include <cstring>
 #include <utility>
 
 namespace selvar {
 namespace {
 
-using words::skip_space;
+// Keeps the first record listing the MAC, parsed alone. Inside the text
+// its parse reads nothing past its closing bracket and inherits nothing but
+// the depth, which the pass checks.
+struct FirstListingRecord {
+    static constexpr bool kToldWhy = false;
 
-// cJSON 1.7.15 reads 63 characters of a number, later versions all of them.
-constexpr long kLongestCertainNumber = 32;
+    // False when cJSON can't parse the record (it has run out of memory).
+    bool record(const Byte *at, const Byte *end, bool listing) {
+        if (!listing || found != nullptr) return true;
+        JsonTree tree(
+            cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at)));
+        if (tree == nullptr) return false;
+        if (lists_mac(tree.get(), mac)) found = std::move(tree);
+        return true;
+    }
+    void failed(const Byte *, WalkFailure) {}
+    void closed(const Byte *) {}
 
-// The member names of the walk, in small letters as the walk compares them.
-constexpr WantedText kMacsName{"macs", 4, true};
-constexpr WantedText kMacName{"mac", 3, true};
-
-// What the pass holds for a whole text.
-struct Pass {
-    const Byte *end;         // the text's terminator
-    WantedText mac;          // compared byte for byte
-    bool fractions_certain;  // whether strtod reads "1.5" as written
+    const char *mac;
+    JsonTree found;
 };
-
-bool fractions_read_as_written() {
-    const char *point = std::localeconv()->decimal_point;
-    return point != nullptr && point[0] == '.' && point[1] == '\0';
-}
-
-// cJSON skips a UTF-8 byte order mark at the start of a text of four bytes
-// or more; a shorter text holds no record either way.
-const Byte *skip_byte_order_mark(const char *text) {
-    const bool marked = std::strncmp(text, "\xEF\xBB\xBF", 3) == 0;
-    return reinterpret_cast<const Byte *>(text) + (marked ? 3 : 0);
-}
-
-bool is_digit(Byte byte) { return byte >= '0' && byte <= '9'; }
-
-// The bytes cJSON copies out of the text as a number before strtod reads it.
-bool is_number_byte(Byte byte) {
-    return is_digit(byte) || byte == '+' || byte == '-' || byte == '.' || byte == 'e' || byte == 'E';
-}
-
-const Byte *digits_end(const Byte *at) {
-    while (is_digit(*at)) ++at;
-    return at;
-}
-
-// Past the number at `at` when it is one of JSON's strict grammar that
-// strtod reads whole and cJSON no further; null for any other.
-const Byte *certain_number_end(const Byte *at, bool fractions_certain) {
-    const Byte *const begin = at;
-    if (*at == '-') ++at;
-    if (*at == '0')
-        ++at;
-    else if (is_digit(*at))
-        at = digits_end(at);
-    else
-        return nullptr;
-    if (*at == '.') {
-        if (!fractions_certain || !is_digit(at[1])) return nullptr;
-        at = digits_end(at + 1);
-    }
-    if (*at == 'e' || *at == 'E') {
-        if (at[1] == '+' || at[1] == '-') ++at;
-        if (!is_digit(at[1])) return nullptr;
-        at = digits_end(at + 1);
-    }
-    if (is_number_byte(*at) || at - begin > kLongestCertainNumber) return nullptr;
-    return at;
-}
-
-// Past a number that the pass can't vouch for, where cJSON reads it: the
-// number's bytes parsed alone must be read whole, or the next byte, itself
-// one of a number, fails the text. Null when it fails.
-const Byte *number_end_read_by_cjson(const Byte *at) {
-    const Byte *end = at;
-    while (is_number_byte(*end)) ++end;
-    const char *read_to = nullptr;
-    const JsonTree number(cJSON_ParseWithLengthOpts(reinterpret_cast<const char *>(at),
-                                                    static_cast<std::size_t>(end - at), &read_to, 0));
-    return number != nullptr && read_to == reinterpret_cast<const char *>(end) ? end : nullptr;
-}
-
-const Byte *number_end(const Byte *at, bool fractions_certain) {
-    const Byte *end = certain_number_end(at, fractions_certain);
-    return end != nullptr ? end : number_end_read_by_cjson(at);
-}
-
-// Past the literal at `at`, or null when none is written there (cJSON
-// then fails the text). strncmp stops at the text's end.
-const Byte *literal_end(const Byte *at) {
-    const char *word = *at == 't' ? "true" : *at == 'f' ? "false" : "null";
-    const std::size_t length = std::strlen(word);
-    return std::strncmp(reinterpret_cast<const char *>(at), word, length) == 0 ? at + length : nullptr;
-}
-
-// Past the string at `quote`, null when cJSON refuses it; `equals` tells
-// whether it decodes to `wanted`, when there is one.
-const Byte *read_string(const Byte *quote, const Pass &pass, const WantedText *wanted, bool &equals) {
-    bool escaped = false;
-    const Byte *end = string_end(quote, pass.end, escaped);
-    if (end == nullptr) return nullptr;
-    if (!escaped) {
-        equals = wanted != nullptr && plain_equals(quote + 1, end - 1, *wanted);
-        return end;
-    }
-    const StringVerdict verdict = judge_escaped_string(quote + 1, end - 1, wanted);
-    equals = verdict == StringVerdict::kEquals;
-    return verdict == StringVerdict::kRefused ? nullptr : end;
-}
-
-// What the pass found of one record.
-struct Record {
-    const Byte *end = nullptr;  // past its last byte; null: the text does not parse
-    bool lists_mac = false;     // get_devJson_obj_by_mac's walk would take it
-};
-
-// The pass over one record, a value of the root. Levels count from the
-// root, as cJSON counts them: the root is level 1, a record's brackets
-// open level 2. Depths below count the record's own brackets from 1.
-class RecordScanner {
-public:
-    explicit RecordScanner(const Pass &pass) : pass_(pass) {}
-
-    Record scan(const Byte *at);
-
-private:
-    enum Expect { kValue, kMemberName, kColon, kNext };
-    // The depths of the walk that decides whether the record lists the MAC.
-    enum WalkDepth { kInRecord = 1, kInMacs = 2, kInElement = 3 };
-
-    // cJSON refuses a bracket with CJSON_NESTING_LIMIT brackets around it;
-    // the root is around every one of the record's.
-    bool opens_too_deep() const { return depth_ + 1 >= CJSON_NESTING_LIMIT; }
-    bool in_object() const { return (objects_[depth_ / 8] >> (depth_ % 8)) & 1; }
-    void open(bool object);
-    const Byte *close(const Byte *at);
-    void value_read(const Byte *end);
-    const Byte *string_value(const Byte *at);
-    const Byte *value(const Byte *at);
-    const Byte *member_name(const Byte *at);
-    const Byte *colon(const Byte *at);
-    const Byte *next(const Byte *at);
-
-    const Pass &pass_;
-    Record record_;
-    int depth_ = 0;
-    Expect expect_ = kValue;
-    bool may_close_ = false;  // right after an opening bracket
-    // Where the walk stands: the record's first "macs" member was named;
-    // the member being read is that one; the open bracket of depth 2 is its
-    // value; the open element's first "mac" member was named; the element
-    // member being read is that one.
-    bool macs_named_ = false;
-    bool member_is_macs_ = false;
-    bool in_macs_ = false;
-    bool element_mac_named_ = false;
-    bool member_is_mac_ = false;
-    // Which of the open brackets, by depth, are objects'.
-    unsigned char objects_[CJSON_NESTING_LIMIT / 8 + 1] = {};
-};
-
-void RecordScanner::open(bool object) {
-    if (depth_ == kInRecord) in_macs_ = in_object() && member_is_macs_;
-    if (depth_ == kInMacs) element_mac_named_ = false;
-    ++depth_;
-    SELVAR_CHECK(depth_ < CJSON_NESTING_LIMIT);  // opens_too_deep() came first
-    const unsigned char bit = static_cast<unsigned char>(1u << (depth_ % 8));
-    objects_[depth_ / 8] = static_cast<unsigned char>(object ? objects_[depth_ / 8] | bit : objects_[depth_ / 8] & ~bit);
-    expect_ = object ? kMemberName : kValue;
-    may_close_ = true;
-}
-
-// At a closing bracket that matches the innermost open one.
-const Byte *RecordScanner::close(const Byte *at) {
-    SELVAR_CHECK(depth_ > 0);
-    --depth_;
-    value_read(at + 1);
-    return at + 1;
-}
-
-void RecordScanner::value_read(const Byte *end) {
-    expect_ = kNext;
-    may_close_ = false;
-    if (depth_ == 0) record_.end = end;
-}
-
-// A string value; it lists the MAC only as an element's first "mac".
-const Byte *RecordScanner::string_value(const Byte *at) {
-    // Only there is what it decodes to asked for.
-    const bool may_list = depth_ == kInElement && in_macs_ && in_object() && member_is_mac_;
-    bool equals = false;
-    const Byte *end = read_string(at, pass_, may_list ? &pass_.mac : nullptr, equals);
-    if (equals) record_.lists_mac = true;
-    return end;
-}
-
-const Byte *RecordScanner::value(const Byte *at) {
-    const Byte *end = nullptr;
-    if (*at == '{' || *at == '[') {
-        if (opens_too_deep()) return nullptr;
-        open(*at == '{');
-        return at + 1;
-    }
-    if (*at == ']' && may_close_ && !in_object()) return close(at);
-    if (*at == '"')
-        end = string_value(at);
-    else if (*at == '-' || is_digit(*at))
-        end = number_end(at, pass_.fractions_certain);
-    else if (*at == 't' || *at == 'f' || *at == 'n')
-        end = literal_end(at);
-    if (end != nullptr) value_read(end);
-    return end;
-}
-
-const Byte *RecordScanner::member_name(const Byte *at) {
-    if (*at == '}' && may_close_) return close(at);
-    if (*at != '"') return nullptr;
-    expect_ = kColon;
-    may_close_ = false;
-    const bool in_element = depth_ == kInElement && in_macs_;
-    const WantedText *wanted = in_element ? &kMacName : depth_ == kInRecord ? &kMacsName : nullptr;
-    bool equals = false;
-    const Byte *end = read_string(at, pass_, wanted, equals);
-    if (depth_ == kInRecord) {
-        member_is_macs_ = equals && !macs_named_;
-        macs_named_ = macs_named_ || equals;
-    } else if (in_element) {
-        member_is_mac_ = equals && !element_mac_named_;
-        element_mac_named_ = element_mac_named_ || equals;
-    }
-    return end;
-}
-
-const Byte *RecordScanner::colon(const Byte *at) {
-    if (*at != ':') return nullptr;
-    expect_ = kValue;
-    return at + 1;
-}
-
-const Byte *RecordScanner::next(const Byte *at) {
-    if (*at == ',') {
-        expect_ = in_object() ? kMemberName : kValue;
-        return at + 1;
-    }
-    if (*at == (in_object() ? '}' : ']')) return close(at);
-    return nullptr;
-}
-
-Record RecordScanner::scan(const Byte *at) {
-    while (record_.end == nullptr) {
-        at = skip_space(at, pass_.end);
-        switch (expect_) {
-            case kValue: at = value(at); break;
-            case kMemberName: at = member_name(at); break;
-            case kColon: at = colon(at); break;
-            case kNext: at = next(at); break;
-        }
-        if (at == nullptr) return Record{};  // cJSON fails the text here
-    }
-    return record_;
-}
-
-// Past the member name of a root object (the records are its values) and
-// its colon; null when the text does not parse there.
-const Byte *member_name_end(const Byte *at, const Pass &pass) {
-    if (*at != '"') return nullptr;
-    bool equals = false;
-    const Byte *end = read_string(at, pass, nullptr, equals);
-    if (end == nullptr) return nullptr;
-    end = skip_space(end, pass.end);
-    return *end == ':' ? skip_space(end + 1, pass.end) : nullptr;
-}
-
-// The record spanning [at, end), which lists the MAC, as cJSON parses it:
-// false when cJSON can't (it has run out of memory). It goes to `found`
-// when cJSON's walk takes it too.
-bool take_listing_record(const Byte *at, const Byte *end, const char *mac, JsonTree &found) {
-    JsonTree tree(cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at)));
-    if (tree == nullptr) return false;
-    if (lists_mac(tree.get(), mac)) found = std::move(tree);
-    return true;
-}
 
 }  // namespace
 
+bool lists_mac(const cJSON *record, const char *mac) {
+    bool listed = false;
+    walk_listed_macs(record, [&](const cJSON *, const cJSON *text) {
+        listed = is_text(text) && std::strcmp(text->valuestring, mac) == 0;
+        return listed;
+    });
+    return listed;
+}
+
 JsonTree find_first_record(const char *text, std::size_t length, const char *mac) {
-    SELVAR_CHECK(text[length] == '\0');
-    const Pass pass{reinterpret_cast<const Byte *>(text) + length, {mac, std::strlen(mac), false},
-                    fractions_read_as_written()};
-    const Byte *at = skip_space(skip_byte_order_mark(text), pass.end);
-    // A root that is no array or object has no records, whatever it holds.
-    const Byte open = *at;
-    if (open != '[' && open != '{') return nullptr;
-    const Byte close = static_cast<Byte>(open + 2);  // "]" and "}" follow "[" and "{" by two
-    at = skip_space(at + 1, pass.end);
-    JsonTree found;
-    if (*at == close) return found;
-    for (;;) {
-        if (open == '{' && (at = member_name_end(at, pass)) == nullptr) return nullptr;
-        const Record record = RecordScanner(pass).scan(at);
-        if (record.end == nullptr) return nullptr;
-        if (record.lists_mac && found == nullptr && !take_listing_record(at, record.end, mac, found)) return nullptr;
-        at = skip_space(record.end, pass.end);
-        if (*at == close) return found;
-        if (*at != ',') return nullptr;
-        at = skip_space(at + 1, pass.end);
-    }
+    FirstListingRecord first{mac, nullptr};
+    if (walk_records(text, length, mac, first) != WalkEnd::kRead) return nullptr;
+    return std::move(first.found);
 }
 
 }  // namespace selvar
