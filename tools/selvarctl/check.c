@@ -5,8 +5,8 @@
 #define _POSIX_C_SOURCE 200809L
 #include "check.h"
 
-#include "../../src/common/limits.h"
-#include "commands.h"
+#include "common/limits.h"
+#include "exits.h"
 #include "root.h"
 #include "selvar.h"
 
@@ -38,22 +38,12 @@ struct device {
     const struct stored_device *answer[ATTRIBUTE_COUNT];
 };
 
-/* One pass over the record's members for those the lookups read; names
- * of another length are passed over without a compare. */
+/* The record's members the lookups read, as they find them. */
 static void find_members(struct device *device) {
-    size_t lengths[ATTRIBUTE_COUNT];
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) lengths[i] = strlen(attributes[i].list_member);
-    for (const cJSON *member = device->record != NULL ? device->record->child : NULL; member != NULL;
-         member = member->next) {
-        if (member->string == NULL) continue;
-        const size_t length = strlen(member->string);
-        if (device->did == NULL && length == 3 && same_member_name(member->string, "did")) device->did = member;
-        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
-            if (device->member[i] == NULL && length == lengths[i] &&
-                same_member_name(member->string, attributes[i].list_member))
-                device->member[i] = member;
-        }
-    }
+    if (device->record == NULL) return;
+    device->did = cJSON_GetObjectItem(device->record, "did");
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i)
+        device->member[i] = cJSON_GetObjectItem(device->record, attributes[i].list_member);
 }
 
 /* Whether the list answers attribute `i` for the device itself. */
@@ -80,17 +70,16 @@ static void storage_answers(const struct storage_view *storage, const char *id,
 static void check_missing_did(const struct device *device, struct findings *findings) {
     const cJSON *did = device->did;
     const struct stored_id *stored = device->stored;
-    const char *rule = did == NULL ? "record-without-did" : "not-text";
     char *message = did == NULL ? text_printf("the record has no \"did\"")
                                 : text_printf("\"%s\" is %s, not text", did->string, json_type_name(did));
     if (stored != NULL)
-        add_finding(findings, did == NULL ? SEVERITY_NOTE : SEVERITY_WARNING, device->source, device->where, rule,
+        add_finding(findings, did == NULL ? "record-without-did" : "not-text", device->source, device->where,
                     message,
                     text_printf("the id lookup takes it as absent: the id comes from the storage file, \"%s\" "
                                 "(line %ld)",
                                 stored->id, stored->line));
     else
-        add_finding(findings, SEVERITY_WARNING, device->source, device->where, rule, message,
+        add_finding(findings, "no-id", device->source, device->where, message,
                     text_printf("the storage file gives %s no id either: the device-info report sends an empty "
                                 "\"device_id\", and no attribute is read from the storage file",
                                 device->mac));
@@ -104,7 +93,7 @@ static void check_id(const struct device *device, struct findings *findings) {
         return;
     }
     if (device->id != NULL && device->id[0] == '\0') {
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "empty-value",
+        add_finding(findings, "empty-value", source, device->where,
                     text_printf("\"did\" is the empty text"),
                     text_printf("the id lookup answers it, empty, and never asks the storage file%s%s%s: the "
                                 "device-info report sends an empty \"device_id\", and no attribute is read from "
@@ -113,14 +102,14 @@ static void check_id(const struct device *device, struct findings *findings) {
         return;
     }
     if (device->record != NULL && stored != NULL && strcmp(stored->id, device->id) != 0)
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "id-differs",
+        add_finding(findings, "id-differs", source, device->where,
                     text_printf("the storage file gives %s the id \"%s\" (line %ld), the list \"%s\"", device->mac,
                                 stored->id, stored->line, device->id),
                     text_printf("the list's \"did\" answers: the storage readers look the device's attributes up "
                                 "under \"%s\", not \"%s\"",
                                 device->id, stored->id));
     if (device->id != NULL && strlen(device->id) >= SELVAR_REPORT_ID_SIZE)
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "value-cut",
+        add_finding(findings, "value-cut", source, device->where,
                     text_printf("the id has %zu characters", strlen(device->id)),
                     text_printf("the device-info report sends its first %d", SELVAR_REPORT_ID_SIZE - 1));
 }
@@ -150,7 +139,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
     if (member == NULL) {
         if (!has_unread_twin(device->record, i, twin, sizeof twin)) return;
         char *says = storage_says(device, answer, i);
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "unread-member",
+        add_finding(findings, "unread-member", source, device->where,
                     text_printf("the record has \"%s\" but no \"%s\"", twin, attributes[i].list_member),
                     text_printf("the %s lookup reads \"%s\", never \"%s\": it answers %s", attributes[i].name,
                                 attributes[i].list_member, twin, says ? says : ""));
@@ -159,7 +148,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
     }
     if (!is_json_text(member)) {
         char *says = storage_says(device, answer, i);
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "not-text",
+        add_finding(findings, "not-text", source, device->where,
                     text_printf("\"%s\" is %s, not text", member->string, json_type_name(member)),
                     text_printf("the lookup takes it as absent and answers %s", says ? says : ""));
         free(says);
@@ -174,7 +163,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
         const struct stored_device *answers[ATTRIBUTE_COUNT];
         storage_answers(storage, stored_id, answers);
         const struct stored_device *held = answers[i];
-        add_finding(findings, held ? SEVERITY_WARNING : SEVERITY_NOTE, source, device->where, "empty-value",
+        add_finding(findings, held ? "empty-value" : "empty-attribute", source, device->where,
                     text_printf("\"%s\" is the empty text", member->string),
                     held ? text_printf("the lookup answers it, empty, and never reads the storage file's \"%s\" "
                                        "(line %ld)",
@@ -182,7 +171,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
                          : text_printf("the lookup answers it, empty; the storage file has no \"%s\" for it either",
                                        attributes[i].storage_key));
     } else if (strcmp(attributes[i].name, "name") == 0 && length >= SELVAR_REPORT_NAME_SIZE) {
-        add_finding(findings, SEVERITY_WARNING, source, device->where, "value-cut",
+        add_finding(findings, "value-cut", source, device->where,
                     text_printf("\"%s\" has %zu characters", member->string, length),
                     text_printf("the device-info report sends its first %d", SELVAR_REPORT_NAME_SIZE - 1));
     }
@@ -193,13 +182,10 @@ static void check_attribute(const struct device *device, const struct storage_vi
 static void check_id_in_storage(const struct device *device, const struct storage_view *storage,
                                 struct findings *findings) {
     if (device->id == NULL || device->id[0] == '\0' || !storage->readable) return;
-    int asked = 0; /* attributes the list does not answer */
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) asked += !list_answers(device, i);
     const size_t length = strlen(device->id);
     const size_t held = length < SELVAR_STORED_ID_SIZE ? length : SELVAR_STORED_ID_SIZE - 1;
     if (sizeof devices_prefix - 1 + held > SELVAR_ATTRIBUTE_PIECE_LIMIT) {
-        add_finding(findings, asked ? SEVERITY_WARNING : SEVERITY_NOTE, device->source, device->where,
-                    "storage-long-id",
+        add_finding(findings, "storage-long-id", device->source, device->where,
                     text_printf("the id has %zu characters: the attribute readers hold %d of it and search "
                                 "\"/devices/\" and them within pieces of %d",
                                 length, SELVAR_STORED_ID_SIZE - 1, SELVAR_ATTRIBUTE_PIECE_LIMIT),
@@ -221,7 +207,7 @@ static void check_id_in_storage(const struct device *device, const struct storag
                      attributes[j].storage_key, others[j]->first_line[j]);
             if (j > i) others[j] = NULL;
         }
-        add_finding(findings, SEVERITY_WARNING, device->source, device->where, "id-prefix",
+        add_finding(findings, "id-prefix", device->source, device->where,
                     text_printf("the id \"%s\" is the start of the id \"%s\"", device->id, others[i]->id),
                     text_printf("the storage readers search \"/devices/%s\", which the other device's lines hold too, "
                                 "and first: this device answers its %s",
@@ -246,41 +232,22 @@ static int small_letters_of(const char *mac, char small[18]) {
     return 1;
 }
 
-/* Each record, as the lookups of the first MAC it answers for see it. */
-static void check_listed_devices(const struct list_view *list, const struct storage_view *storage,
-                                 struct findings *findings) {
-    /* The first record of each run of one MAC answers for it. */
-    const char **answers_for = calloc((size_t)list->record_count + 1, sizeof *answers_for);
-    if (answers_for == NULL) {
-        findings->out_of_memory = list->record_count > 0;
-        return;
-    }
-    for (size_t i = 0; i < list->mac_count; ++i) {
-        const struct listed_mac *mac = &list->macs[i];
-        if ((i == 0 || strcmp(mac[-1].mac, mac->mac) != 0) && answers_for[mac->record] == NULL)
-            answers_for[mac->record] = mac->mac;
-    }
-    for (long r = 0; r < list->record_count; ++r) {
-        const cJSON *record = list->records[r];
-        const char *mac = answers_for[r];
-        if (mac == NULL) continue; /* never answers */
-        char small[18];
-        struct device device = {record, record_place(list, r), "device list", mac, NULL, NULL, NULL, {NULL}, {NULL}};
-        find_members(&device);
-        if (small_letters_of(mac, small)) device.stored = stored_id_of(storage, small);
-        device.id = is_json_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
-        check_device(&device, storage, findings);
-    }
-    free(answers_for);
+void check_listed_device(const cJSON *record, struct place where, const char *mac, const struct storage_view *storage,
+                         struct findings *findings) {
+    char small[18];
+    where.mac = mac;
+    struct device device = {record, where, "device list", mac, NULL, NULL, NULL, {NULL}, {NULL}};
+    find_members(&device);
+    if (small_letters_of(mac, small)) device.stored = stored_id_of(storage, small);
+    device.id = is_json_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
+    check_device(&device, storage, findings);
 }
 
 static int by_id(const void *a, const void *b) {
     return strcmp((*(const struct stored_id *const *)a)->id, (*(const struct stored_id *const *)b)->id);
 }
 
-/* Each id of the storage file that answers a MAC no record answers for. */
-static void check_stored_devices(const struct list_view *list, const struct storage_view *storage,
-                                 struct findings *findings) {
+void check_stored_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings) {
     const struct stored_id **answering = calloc(storage->id_count + 1, sizeof *answering);
     if (answering == NULL) {
         findings->out_of_memory = 1;
@@ -289,7 +256,7 @@ static void check_stored_devices(const struct list_view *list, const struct stor
     size_t count = 0;
     for (size_t i = 0; i < storage->id_count; ++i) {
         const struct stored_id *entry = &storage->ids[i];
-        if ((i == 0 || entry[-1].key != entry->key) && list_winner(list, entry->mac) < 0)
+        if ((i == 0 || entry[-1].key != entry->key) && listed_mac_of(list, entry->mac) == NULL)
             answering[count++] = entry;
     }
     if (count > 0) qsort(answering, count, sizeof *answering, by_id);
@@ -297,16 +264,12 @@ static void check_stored_devices(const struct list_view *list, const struct stor
         if (i > 0 && strcmp(answering[i - 1]->id, answering[i]->id) == 0) continue;
         struct place where = PLACE_NOWHERE;
         where.line = answering[i]->line;
+        where.mac = answering[i]->mac;
         struct device device = {NULL, where, "storage file", answering[i]->mac, answering[i]->id, answering[i],
                                 NULL, {NULL}, {NULL}};
         check_device(&device, storage, findings);
     }
     free(answering);
-}
-
-void check_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings) {
-    check_listed_devices(list, storage, findings);
-    check_stored_devices(list, storage, findings);
 }
 
 /* ---- the lease link --------------------------------------------------------- */
@@ -332,26 +295,30 @@ static void check_lease_link(struct findings *findings) {
         if (length > 0) target[length] = '\0';
         message = text_printf("the link points to \"%s\", not \"vxleases-ov\"", target);
     }
-    add_finding(findings, SEVERITY_ERROR, "lease link", where, "lease-link", message,
+    add_finding(findings, "lease-link", "lease link", where, message,
                 text_printf("the router is not the agent's source of device state: online reports are never sent"));
 }
 
 void check_files(struct findings *findings) {
     struct list_view list;
     struct storage_view storage;
-    check_device_list(&list, findings);
     check_storage_file(&storage, findings);
-    check_devices(&list, &storage, findings);
+    check_device_list(&list, &storage, findings);
+    check_storage_ids(&storage, &list, findings);
+    check_stored_devices(&list, &storage, findings);
     check_lease_link(findings);
     free_device_list(&list);
     free_storage_file(&storage);
 }
 
-int check_router(struct output *out) {
+int check_router(struct output *out, const struct check_options *options) {
     struct findings findings;
     memset(&findings, 0, sizeof findings);
+    findings.options = *options;
+    watch_memory();
     check_files(&findings);
-    const int status = findings_matter(&findings) ? EXIT_PROBLEMS : EXIT_FOUND;
+    const int status = findings.out_of_memory ? EXIT_INCOMPLETE : findings_matter(&findings) ? EXIT_PROBLEMS : EXIT_FOUND;
+    if (findings.out_of_memory) fputs("selvarctl: check: out of memory: the check could not finish\n", stderr);
     print_findings(out, &findings);
     return status;
 }

@@ -10,49 +10,10 @@
 
 #include "findings.h"
 #include "lookups.h"
+#include "memory.h"
 
 #include <cjson/cJSON.h>
 #include <stddef.h>
-
-/* ---- the device list, as the lookups walk it --------------------------- */
-
-struct listed_mac {
-    const char *mac; /* the element's "mac" text, as listed */
-    long record;     /* the record listing it, from 0 */
-};
-
-struct list_view {
-    cJSON *tree;              /* null when the list failed or does not parse */
-    const cJSON **records;    /* the root's children, in order */
-    long *record_offsets;     /* where each begins in the text... */
-    long *record_lines;       /* ...on which line (from 1)... */
-    long *record_columns;     /* ...and column */
-    long record_count;
-    struct listed_mac *macs;  /* sorted by MAC text, then record */
-    size_t mac_count;
-    char *text;
-};
-
-/* Reads the list through the agent's function and checks its structure:
- * records, "macs", MAC text, members written twice, shadowed records. */
-void check_device_list(struct list_view *list, struct findings *findings);
-
-/* "a number", "text", "an object"...: what a finding calls a value. */
-const char *json_type_name(const cJSON *item);
-/* Whether the lookups take `item` as text: a JSON string with its text. */
-int is_json_text(const cJSON *item);
-
-/* Whether two member names are one to cJSON_GetObjectItem: equal whatever
- * the case of their letters. */
-int same_member_name(const char *name, const char *wanted);
-
-/* The record the lookups answer with for `mac` (compared exactly), or -1. */
-long list_winner(const struct list_view *list, const char *mac);
-
-/* The place of record `record`, its "did" included when it is text. */
-struct place record_place(const struct list_view *list, long record);
-
-void free_device_list(struct list_view *list);
 
 /* ---- the storage file, as the id scan and the attribute readers read it - */
 
@@ -98,14 +59,67 @@ void stored_answers(const struct storage_view *storage, const char *id,
 
 void free_storage_file(struct storage_view *storage);
 
+/* ---- the device list, as the lookups walk it --------------------------- */
+
+struct listed_mac {
+    char *mac;   /* the element's "mac" text, as listed */
+    long record; /* the first record listing it, from 0, which answers for it */
+    char *did;   /* that record's "did", or null */
+};
+
+struct list_view {
+    char *text; /* the agent's, as a lookup holds it */
+    size_t length;
+    size_t stored_length; /* the stand-in's file, when it has more than the text (a NUL) */
+    int readable;         /* the text parses, its root an array or object */
+    int object_root;
+    long records;
+    long listed_macs; /* MAC texts listed, repeats included */
+    /* Each MAC listed, once: a table of `slot_count` slots, at most half full. */
+    struct listed_mac **slots;
+    size_t slot_count, mac_count;
+    /* Where the counting of lines has got to. */
+    size_t counted, line_start;
+    long line;
+};
+
+/* Reads the list through the agent's function, on the library's own pass,
+ * and checks its structure (records, "macs", MAC text, members written
+ * twice, shadowed records) and each device that a record answers for
+ * (check_listed_device), against the storage file read before. */
+void check_device_list(struct list_view *list, const struct storage_view *storage, struct findings *findings);
+
+/* The first record listing MAC text `mac` (compared exactly), or null. */
+const struct listed_mac *listed_mac_of(const struct list_view *list, const char *mac);
+
+/* "a number", "text", "an object"...: what a finding calls a value. */
+const char *json_type_name(const cJSON *item);
+/* Whether the lookups take `item` as text: a JSON string with its text. */
+int is_json_text(const cJSON *item);
+
+void free_device_list(struct list_view *list);
+
+/* The length of the file the stand-in agent serves, 0 when there is none. */
+size_t stored_list_length(void);
+
 /* ---- what the two together do to each device --------------------------- */
 
-void check_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings);
+/* Id lines giving one MAC different ids, said with what the lookups
+ * answer, the list's "did" included. */
+void check_storage_ids(const struct storage_view *storage, const struct list_view *list, struct findings *findings);
 
-/* Everything above, into `findings` (zeroed by the caller). */
+/* The device whose MAC text `mac` record `record` (at `where`) answers for. */
+void check_listed_device(const cJSON *record, struct place where, const char *mac, const struct storage_view *storage,
+                         struct findings *findings);
+
+/* Each MAC the storage file gives an id that no record answers for. */
+void check_stored_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings);
+
+/* Everything above, into `findings` (zeroed but for its options). */
 void check_files(struct findings *findings);
 
-/* The command: exit status 6 when an error or a warning is found. */
-int check_router(struct output *out);
+/* The command: exit status 6 when an error or a warning is found, 4 when
+ * the check could not finish. */
+int check_router(struct output *out, const struct check_options *options);
 
 #endif

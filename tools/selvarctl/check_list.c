@@ -1,20 +1,31 @@
 /* SPDX-FileCopyrightText: 2026 the selvar authors */
 /* SPDX-License-Identifier: MIT */
-/* The device list's rules: the text, its root and each record, as the
- * lookups walk them (the first record listing the MAC, compared exactly;
- * members found as cJSON_GetObjectItem finds them, whatever their letters'
- * case; a value that is not text taken as absent). */
+/* The device list's rules, on the library's own pass (readers/readers.h):
+ * the pass reads the text as the lookups do and hands over each record,
+ * which is parsed alone, checked, and freed; the walk of its MACs is the
+ * lookup's. No tree of the whole list is built, so check needs little
+ * more memory than a lookup on the same router. Which record answers for
+ * a MAC is the lookup's rule: the first listing it, compared exactly. */
 #define _POSIX_C_SOURCE 200809L
 #include "check.h"
 
-#include "../../src/common/limits.h"
+#include "common/limits.h"
+#include "readers/readers.h"
 #include "selvar/outside.h"
+
+#include "root.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 static const char source[] = "device list";
+
+size_t stored_list_length(void) {
+    struct stat status;
+    return stat("/" ROOT_DEVICE_LIST, &status) == 0 && S_ISREG(status.st_mode) ? (size_t)status.st_size : 0;
+}
 
 const char *json_type_name(const cJSON *item) {
     switch (item->type & 0xFF) {
@@ -29,121 +40,109 @@ const char *json_type_name(const cJSON *item) {
     }
 }
 
-/* cJSON's tolower, in the C locale selvarctl runs in, without a call. */
-static int small_letter(char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; }
-
-int same_member_name(const char *name, const char *wanted) {
-    if (name == NULL) return 0;
-    for (; *wanted != '\0'; ++name, ++wanted) {
-        if (small_letter(*name) != small_letter(*wanted)) return 0;
-    }
-    return *name == '\0';
-}
-
 int is_json_text(const cJSON *item) { return cJSON_IsString(item) && item->valuestring != NULL; }
 
-static const cJSON *text_member(const cJSON *object, const char *name) {
-    const cJSON *member = cJSON_GetObjectItem(object, name);
-    return is_json_text(member) ? member : NULL;
+/* ---- the MACs listed, and the record answering for each ------------------- */
+
+/* FNV-1a: MAC texts differ in their last bytes, which it mixes in. */
+static size_t hash_of(const char *text) {
+    size_t hash = (size_t)2166136261u;
+    for (; *text != '\0'; ++text) hash = (hash ^ (unsigned char)*text) * 16777619u;
+    return hash;
 }
 
-/* ---- where the records are ---------------------------------------------- */
-
-/* cJSON skips every byte up to 0x20 as whitespace. */
-static const char *skip_blanks(const char *at) {
-    while (*at != '\0' && (unsigned char)*at <= 0x20) ++at;
-    return at;
+static struct listed_mac *slot_of(const struct list_view *list, const char *mac) {
+    size_t at = hash_of(mac) & (list->slot_count - 1);
+    while (list->slots[at] != NULL && strcmp(list->slots[at]->mac, mac) != 0) at = (at + 1) & (list->slot_count - 1);
+    return list->slots[at];
 }
 
-static const char *past_string(const char *quote) {
-    const char *at = quote + 1;
-    for (at += strcspn(at, "\"\\"); *at == '\\'; at += strcspn(at, "\"\\")) at += at[1] != '\0' ? 2 : 1;
-    return *at == '"' ? at + 1 : at;
+const struct listed_mac *listed_mac_of(const struct list_view *list, const char *mac) {
+    return list->slot_count > 0 ? slot_of(list, mac) : NULL;
 }
 
-/* The offset of each value at depth 1 of a text that cJSON parsed: the
- * records of an array root, the member values of an object root. */
-static void find_record_offsets(const char *text, long *offsets, long count) {
-    const char *at = skip_blanks(strncmp(text, "\xEF\xBB\xBF", 3) == 0 ? text + 3 : text);
-    const int object_root = *at == '{';
-    long depth = 0, found = 0;
-    int value_next = 0;
-    for (; *at != '\0' && found < count; ++at) {
-        if (value_next && (unsigned char)*at > 0x20) {
-            offsets[found++] = at - text;
-            value_next = 0;
-        }
-        switch (*at) {
-        case '"': at = past_string(at) - 1; break;
-        case '[':
-        case '{':
-            ++depth;
-            value_next = depth == 1 && !object_root;
-            break;
-        case ']':
-        case '}':
-            if (--depth == 0) return;
-            break;
-        case ',': value_next = depth == 1 && !object_root; break;
-        case ':': value_next = depth == 1 && object_root; break;
-        default: break;
-        }
-        if (value_next && (at[1] == ']' || at[1] == '}')) value_next = 0;
+/* Room for one more MAC, the table kept at most half full. */
+static int make_room(struct list_view *list) {
+    if (2 * (list->mac_count + 1) <= list->slot_count) return 1;
+    const size_t count = list->slot_count ? 2 * list->slot_count : 64;
+    struct listed_mac **slots = calloc(count, sizeof *slots);
+    if (slots == NULL) return 0;
+    for (size_t i = 0; i < list->slot_count; ++i) {
+        struct listed_mac *mac = list->slots[i];
+        if (mac == NULL) continue;
+        size_t at = hash_of(mac->mac) & (count - 1);
+        while (slots[at] != NULL) at = (at + 1) & (count - 1);
+        slots[at] = mac;
     }
+    free(list->slots);
+    list->slots = slots;
+    list->slot_count = count;
+    return 1;
 }
 
-/* Line and column (from 1) of `offset`. */
-static void locate(const char *text, long offset, long *line, long *column) {
-    long at_line = 1, line_start = 0;
-    for (long i = 0; i < offset && text[i] != '\0'; ++i) {
-        if (text[i] == '\n') {
-            ++at_line;
-            line_start = i + 1;
-        }
+static struct listed_mac *add_listed_mac(struct list_view *list, const char *mac, struct place where) {
+    if (!make_room(list)) return NULL;
+    struct listed_mac *entry = calloc(1, sizeof *entry);
+    if (entry == NULL) return NULL;
+    entry->mac = strdup(mac);
+    entry->did = where.did != NULL ? strdup(where.did) : NULL;
+    if (entry->mac == NULL || (where.did != NULL && entry->did == NULL)) {
+        free(entry->mac);
+        free(entry->did);
+        free(entry);
+        return NULL;
     }
-    *line = at_line;
-    *column = offset - line_start + 1;
+    entry->record = where.record;
+    size_t at = hash_of(mac) & (list->slot_count - 1);
+    while (list->slots[at] != NULL) at = (at + 1) & (list->slot_count - 1);
+    list->slots[at] = entry;
+    list->mac_count += 1;
+    return entry;
 }
 
-/* The line and column of each record, in one pass over the text. */
-static void locate_records(struct list_view *list) {
-    long line = 1, line_start = 0, at = 0;
-    for (long record = 0; record < list->record_count; ++record) {
-        const long offset = list->record_offsets[record];
-        for (const char *end; (end = memchr(list->text + at, '\n', (size_t)(offset - at))) != NULL;) {
-            ++line;
-            at = line_start = end - list->text + 1;
-        }
-        at = offset;
-        list->record_lines[record] = line;
-        list->record_columns[record] = offset - line_start + 1;
+static void forget_macs(struct list_view *list) {
+    for (size_t i = 0; i < list->slot_count; ++i) {
+        if (list->slots[i] == NULL) continue;
+        free(list->slots[i]->mac);
+        free(list->slots[i]->did);
+        free(list->slots[i]);
     }
+    free(list->slots);
+    list->slots = NULL;
+    list->slot_count = list->mac_count = 0;
 }
 
-struct place record_place(const struct list_view *list, long record) {
+/* ---- where things are ------------------------------------------------------- */
+
+/* Line and column (from 1) of `offset`, counted on from the last place
+ * asked for: records come in order, so the text is counted once. */
+static void locate(struct list_view *list, size_t offset, long *line, long *column) {
+    const char *text = list->text;
+    for (const char *end; (end = memchr(text + list->counted, '\n', offset - list->counted)) != NULL;) {
+        list->line += 1;
+        list->counted = list->line_start = (size_t)(end - text) + 1;
+    }
+    list->counted = offset;
+    *line = list->line;
+    *column = (long)(offset - list->line_start) + 1;
+}
+
+static struct place place_at(struct list_view *list, size_t offset) {
     struct place where = PLACE_NOWHERE;
-    where.record = record;
-    if (list->record_offsets != NULL) {
-        where.offset = list->record_offsets[record];
-        where.line = list->record_lines[record];
-        where.column = list->record_columns[record];
-    }
-    const cJSON *did = text_member(list->records[record], "did");
-    if (did != NULL) where.did = did->valuestring;
+    where.offset = (long)offset;
+    locate(list, offset, &where.line, &where.column);
     return where;
 }
 
-/* ---- the text and its root ---------------------------------------------- */
-
 /* Up to 24 bytes each side of `offset` on its line, control bytes as \xHH. */
-static char *excerpt_at(const char *text, long offset) {
-    long begin = offset, end = offset;
+static char *excerpt_at(const char *text, size_t offset) {
+    size_t begin = offset, end = offset;
     while (begin > 0 && offset - begin < 24 && text[begin - 1] != '\n') --begin;
     while (text[end] != '\0' && end - offset < 24 && text[end] != '\n') ++end;
-    char *excerpt = malloc((size_t)(end - begin) * 4 + 1);
+    char *excerpt = malloc((end - begin) * 4 + 1);
     if (excerpt == NULL) return NULL;
     char *to = excerpt;
-    for (long i = begin; i < end; ++i) {
+    for (size_t i = begin; i < end; ++i) {
         const unsigned char byte = (unsigned char)text[i];
         if (byte < 0x20 || byte == 0x7F || byte == '"' || byte == '\\') to += sprintf(to, "\\x%02x", byte);
         else *to++ = (char)byte;
@@ -152,14 +151,31 @@ static char *excerpt_at(const char *text, long offset) {
     return excerpt;
 }
 
-static void report_syntax_error(const char *text, const char *error_at, struct findings *findings) {
-    struct place where = PLACE_NOWHERE;
-    where.offset = error_at != NULL && error_at >= text ? error_at - text : 0;
-    locate(text, where.offset, &where.line, &where.column);
-    char *excerpt = excerpt_at(text, where.offset);
-    add_finding(findings, SEVERITY_ERROR, source, where, "list-syntax",
-                text_printf("the list does not parse: cJSON stops here: \"%s\"", excerpt ? excerpt : ""),
-                text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
+/* ---- the text and its root -------------------------------------------------- */
+
+static const char *why_it_stops(enum selvar_walk_failure failure) {
+    switch (failure) {
+    case SELVAR_FAILS_END: return "the text ends before the list is closed";
+    case SELVAR_FAILS_NESTING: return "brackets nest deeper than cJSON's limit";
+    case SELVAR_FAILS_STRING: return "cJSON refuses this string";
+    case SELVAR_FAILS_NUMBER: return "cJSON does not read this number";
+    default: return "cJSON stops here";
+    }
+}
+
+static void report_syntax_error(struct list_view *list, const struct selvar_walk *walk, struct findings *findings) {
+    struct place where = place_at(list, walk->at);
+    char *excerpt = excerpt_at(list->text, walk->at);
+    if (walk->failure == SELVAR_FAILS_END && list->length < list->stored_length)
+        add_finding(findings, "list-syntax", source, where,
+                    text_printf("the list does not parse: a NUL byte ends its text at byte %zu, of %zu",
+                                list->length, list->stored_length),
+                    text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
+    else
+        add_finding(findings, "list-syntax", source, where,
+                    text_printf("the list does not parse: %s: \"%s\"", why_it_stops(walk->failure),
+                                excerpt ? excerpt : ""),
+                    text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
     free(excerpt);
 }
 
@@ -168,58 +184,69 @@ static int read_list(struct list_view *list, struct findings *findings) {
     const int status = vx_box_get_devices(0, &text);
     if (status != 0 || text == NULL) {
         free(text);
-        add_finding(findings, SEVERITY_ERROR, source, (struct place)PLACE_NOWHERE, "list-unavailable",
+        add_finding(findings, "list-unavailable", source, (struct place)PLACE_NOWHERE,
                     text_printf("the agent's vx_box_get_devices fails (it returns %d%s)", status,
                                 text == NULL ? ", no text" : ""),
                     text_printf("every lookup answers from the storage file"));
         return 0;
     }
     list->text = text;
-    const char *end = NULL;
-    list->tree = cJSON_ParseWithOpts(text, &end, 0);
-    if (list->tree == NULL) {
-        report_syntax_error(text, end, findings);
-        return 0;
-    }
+    list->length = strlen(text);
+    list->line = 1;
     return 1;
 }
 
-static int index_records(struct list_view *list, struct findings *findings) {
-    const cJSON *root = list->tree;
-    if (!cJSON_IsArray(root) && !cJSON_IsObject(root)) {
-        add_finding(findings, SEVERITY_ERROR, source, (struct place)PLACE_NOWHERE, "list-root",
-                    text_printf("the list is %s, not an array of records", json_type_name(root)),
-                    text_printf("it has no records: every lookup answers from the storage file"));
-        return 0;
+/* A root that is no array or object: what it is, or where the text fails
+ * when it holds no JSON value at all. */
+static void check_root(struct list_view *list, struct findings *findings) {
+    size_t at = strncmp(list->text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    while (at < list->length && (unsigned char)list->text[at] <= 0x20) ++at;
+    const char first = list->text[at];
+    const char *kind = first == '"'                                  ? "text"
+                       : first == '-' || (first >= '0' && first <= '9') ? "a number"
+                       : first == 't' || first == 'f'                  ? "a boolean"
+                       : first == 'n'                                  ? "null"
+                                                                       : NULL;
+    if (kind == NULL) {
+        const struct selvar_walk walk = {SELVAR_WALK_FAILED, at == list->length ? SELVAR_FAILS_END : SELVAR_FAILS_SYNTAX,
+                                         at, 0};
+        report_syntax_error(list, &walk, findings);
+        return;
     }
-    if (cJSON_IsObject(root))
-        add_finding(findings, SEVERITY_NOTE, source, (struct place)PLACE_NOWHERE, "list-root",
-                    text_printf("the list is an object, not an array of records"),
-                    text_printf("the lookups read the values of its members as the records"));
-    long count = 0;
-    for (const cJSON *record = root->child; record != NULL; record = record->next) ++count;
-    list->records = calloc((size_t)count + 1, sizeof *list->records);
-    list->record_offsets = calloc((size_t)count + 1, sizeof *list->record_offsets);
-    list->record_lines = calloc((size_t)count + 1, sizeof *list->record_lines);
-    list->record_columns = calloc((size_t)count + 1, sizeof *list->record_columns);
-    if (list->records == NULL || list->record_offsets == NULL || list->record_lines == NULL ||
-        list->record_columns == NULL) {
-        findings->out_of_memory = 1;
-        return 0;
-    }
-    count = 0;
-    for (const cJSON *record = root->child; record != NULL; record = record->next) list->records[count++] = record;
-    list->record_count = count;
-    find_record_offsets(list->text, list->record_offsets, count);
-    locate_records(list);
-    return 1;
+    add_finding(findings, "list-root", source, (struct place)PLACE_NOWHERE,
+                text_printf("the list is %s, not an array of records", kind),
+                text_printf("it has no records: every lookup answers from the storage file"));
 }
 
-/* ---- each record ---------------------------------------------------------- */
+/* Text after the root, which cJSON_Parse never reads: a second list, or
+ * JSON Lines. */
+static void check_after_root(struct list_view *list, size_t end, struct findings *findings) {
+    size_t at = end;
+    while (at < list->length && (unsigned char)list->text[at] <= 0x20) ++at;
+    if (at >= list->length) return;
+    add_finding(findings, "list-trailing", source, place_at(list, at),
+                text_printf("text follows the list's root, which ends at byte %zu (one JSON value a line?)", end),
+                text_printf("the lookups read the first value only: nothing after it is ever found"));
+}
+
+/* ---- each record ------------------------------------------------------------ */
+
+/* Whether two member names are one to cJSON_GetObjectItem: equal whatever
+ * the case of their letters. check's own rule: the library compares a name
+ * only with the names it reads. */
+static int same_member_name(const char *name, const char *other) {
+    if (name == NULL || other == NULL) return 0;
+    for (; *other != '\0'; ++name, ++other) {
+        const int a = *name >= 'A' && *name <= 'Z' ? *name - 'A' + 'a' : *name;
+        const int b = *other >= 'A' && *other <= 'Z' ? *other - 'A' + 'a' : *other;
+        if (a != b) return 0;
+    }
+    return *name == '\0';
+}
 
 /* The members the lookups read, by their names in the list. */
 static int is_read_member(const char *name) {
-    static const char *const read[] = {"did", "macs"
+    static const char *const read[] = {"did", "macs", "mac"
 #define READ_MEMBER(attribute, list_member, storage_key) , list_member
                                        SELVAR_ATTRIBUTES(READ_MEMBER)};
     for (size_t i = 0; i < sizeof read / sizeof read[0]; ++i) {
@@ -229,29 +256,27 @@ static int is_read_member(const char *name) {
 }
 
 /* A member the lookups read written more than once, in any case: the first
- * one answers. A warning when the others hold something else. */
+ * one answers. */
 static void check_repeated_members(const cJSON *object, struct place where, long element,
-                                   struct findings *findings, int (*is_read)(const char *)) {
+                                   struct findings *findings) {
     for (const cJSON *member = object->child; member != NULL; member = member->next) {
-        if (!is_read(member->string)) continue;
+        if (!is_read_member(member->string)) continue;
         const cJSON *earlier = object->child;
         while (earlier != member && !same_member_name(earlier->string, member->string)) earlier = earlier->next;
         if (earlier != member) continue; /* reported at its first */
         for (const cJSON *later = member->next; later != NULL; later = later->next) {
             if (!same_member_name(later->string, member->string)) continue;
             const int differs = !cJSON_Compare(member, later, 1);
-            const char *how = differs ? " with another value" : "";
-            char *message = element < 0 ? text_printf("\"%s\" is written again as \"%s\"%s", member->string,
-                                                      later->string, how)
-                                        : text_printf("element %ld of \"macs\": \"%s\" is written again as \"%s\"%s",
-                                                      element, member->string, later->string, how);
-            add_finding(findings, differs ? SEVERITY_WARNING : SEVERITY_NOTE, source, where, "member-twice", message,
-                        text_printf("the first one answers; the lookups never read \"%s\"", later->string));
+            char *message = element < 0
+                                ? text_printf("\"%s\" is written again as \"%s\"", member->string, later->string)
+                                : text_printf("element %ld of \"macs\": \"%s\" is written again as \"%s\"", element,
+                                              member->string, later->string);
+            add_finding(findings, differs ? "member-twice" : "member-repeated", source, where, message,
+                        text_printf("the first one answers; the lookups never read \"%s\"%s", later->string,
+                                    differs ? ", which holds another value" : ""));
         }
     }
 }
-
-static int is_mac_member(const char *name) { return same_member_name(name, "mac"); }
 
 /* Six pairs of small-letter hex digits joined by colons, nothing more. */
 static int is_written_as_library_writes(const char *mac) {
@@ -271,133 +296,156 @@ static void check_mac_form(const char *mac, struct place where, struct findings 
     } else {
         consequence = text_printf("it matches no MAC written as the library writes them");
     }
-    add_finding(findings, SEVERITY_WARNING, source, where, "mac-form",
+    add_finding(findings, "mac-form", source, where,
                 text_printf("the MAC text \"%s\" is not six pairs of small-letter hex digits joined by colons", mac),
                 consequence);
 }
 
-static int add_listed_mac(struct list_view *list, size_t *capacity, const char *mac, long record) {
-    struct listed_mac *macs = grow_array(list->macs, capacity, list->mac_count, sizeof *macs);
-    if (macs == NULL) return 0;
-    list->macs = macs;
-    list->macs[list->mac_count++] = (struct listed_mac){mac, record};
-    return 1;
+/* What one record's walk hands over, for each of its "macs" elements. */
+struct record_check {
+    struct list_view *list;
+    const struct storage_view *storage;
+    struct findings *findings;
+    const cJSON *record;
+    struct place where;
+    long element;
+};
+
+static void check_shadowed(const struct listed_mac *first, const char *mac, struct place where,
+                           struct findings *findings) {
+    add_finding(findings, "mac-shadowed", source, where,
+                text_printf("the MAC \"%s\" is listed by record %ld too%s%s%s", mac, first->record,
+                            first->did ? " (did \"" : "", first->did ? first->did : "", first->did ? "\")" : ""),
+                text_printf("the first record listing a MAC answers: record %ld answers for %s, and this record is "
+                            "never read for it",
+                            first->record, mac));
 }
 
-/* The first member of that name, as the lookups find "macs" and "mac":
- * of an object's members (an array's elements have no names). */
-static const cJSON *first_member(const cJSON *object, const char *name) {
-    for (const cJSON *member = object->child; member != NULL; member = member->next) {
-        if (same_member_name(member->string, name)) return member;
+static int element_seen(void *context, const cJSON *element, const cJSON *mac) {
+    struct record_check *c = context;
+    const long index = c->element++;
+    if (!is_json_text(mac)) {
+        add_finding(c->findings, "mac-element", source, c->where,
+                    text_printf("element %ld of \"macs\" has no \"mac\" text%s%s", index, mac != NULL ? ": it is " : "",
+                                mac != NULL ? json_type_name(mac) : ""),
+                    text_printf("it matches no MAC"));
+        return 0;
     }
-    return NULL;
+    if (cJSON_IsObject(element)) check_repeated_members(element, c->where, index, c->findings);
+    check_mac_form(mac->valuestring, c->where, c->findings);
+    c->list->listed_macs += 1;
+    const struct listed_mac *first = listed_mac_of(c->list, mac->valuestring);
+    if (first != NULL) {
+        if (first->record != c->where.record) check_shadowed(first, mac->valuestring, c->where, c->findings);
+        return 0;
+    }
+    if (add_listed_mac(c->list, mac->valuestring, c->where) == NULL) {
+        c->findings->out_of_memory = 1;
+        return 1;
+    }
+    check_listed_device(c->record, c->where, mac->valuestring, c->storage, c->findings);
+    return 0;
 }
 
-static void check_macs(struct list_view *list, long index, struct place where, const cJSON *macs,
-                       struct findings *findings, size_t *capacity) {
-    if (!cJSON_IsArray(macs)) {
-        if (cJSON_IsObject(macs)) {
-            add_finding(findings, SEVERITY_NOTE, source, where, "macs-not-array",
-                        text_printf("\"macs\" is an object, not an array"),
-                        text_printf("the lookups read the values of its members as its elements"));
-        } else {
-            add_finding(findings, SEVERITY_WARNING, source, where, "macs-not-array",
-                        text_printf("\"%s\" is %s, not an array", macs->string, json_type_name(macs)),
-                        text_printf("the record lists no MAC: no lookup finds it"));
-            return;
-        }
-    }
-    long element_index = 0;
-    for (const cJSON *element = macs->child; element != NULL; element = element->next, ++element_index) {
-        const cJSON *mac = first_member(element, "mac");
-        if (!is_json_text(mac)) {
-            add_finding(findings, SEVERITY_WARNING, source, where, "mac-element",
-                        text_printf("element %ld of \"macs\" has no \"mac\" text%s%s", element_index,
-                                    mac != NULL ? ": it is " : "", mac != NULL ? json_type_name(mac) : ""),
-                        text_printf("it matches no MAC"));
-            continue;
-        }
-        if (cJSON_IsObject(element)) {
-            check_repeated_members(element, where, element_index, findings, is_mac_member);
-        }
-        check_mac_form(mac->valuestring, where, findings);
-        if (!add_listed_mac(list, capacity, mac->valuestring, index)) findings->out_of_memory = 1;
-    }
-}
-
-static void check_record(struct list_view *list, long index, struct findings *findings, size_t *capacity) {
-    const cJSON *record = list->records[index];
-    const struct place where = record_place(list, index);
+static void check_record(struct record_check *c) {
+    const cJSON *record = c->record;
     if (!cJSON_IsObject(record)) {
-        add_finding(findings, SEVERITY_NOTE, source, where, "record-not-object",
+        add_finding(c->findings, "record-not-object", source, c->where,
                     text_printf("the record is %s, not an object", json_type_name(record)),
                     text_printf("no lookup reads it"));
         return;
     }
-    check_repeated_members(record, where, -1, findings, is_read_member);
-    const cJSON *macs = first_member(record, "macs");
+    check_repeated_members(record, c->where, -1, c->findings);
+    const cJSON *macs = selvar_walk_macs(record, element_seen, c);
     if (macs == NULL) {
-        add_finding(findings, SEVERITY_WARNING, source, where, "record-without-macs",
-                    text_printf("the record has no \"macs\""),
+        add_finding(c->findings, "record-without-macs", source, c->where, text_printf("the record has no \"macs\""),
                     text_printf("no lookup finds it: its \"did\" and attributes are never read"));
-        return;
-    }
-    check_macs(list, index, where, macs, findings, capacity);
-}
-
-/* ---- records listing one MAC -------------------------------------------- */
-
-static int by_mac_then_record(const void *a, const void *b) {
-    const struct listed_mac *x = a, *y = b;
-    const int order = strcmp(x->mac, y->mac);
-    if (order != 0) return order;
-    return (x->record > y->record) - (x->record < y->record);
-}
-
-static void check_shadowed(const struct list_view *list, struct findings *findings) {
-    for (size_t i = 1; i < list->mac_count; ++i) {
-        const struct listed_mac *winner = &list->macs[i - 1];
-        while (winner > list->macs && strcmp(winner[-1].mac, winner->mac) == 0) --winner;
-        const struct listed_mac *mac = &list->macs[i];
-        if (strcmp(mac->mac, winner->mac) != 0 || mac->record == list->macs[i - 1].record) continue;
-        const struct place first = record_place(list, winner->record);
-        add_finding(findings, SEVERITY_WARNING, source, record_place(list, mac->record), "mac-shadowed",
-                    text_printf("the MAC \"%s\" is listed by record %ld too%s%s%s", mac->mac, winner->record,
-                                first.did ? " (did \"" : "", first.did ? first.did : "", first.did ? "\")" : ""),
-                    text_printf("the first record listing a MAC answers: record %ld answers for %s, and this "
-                                "record is never read for it",
-                                winner->record, mac->mac));
+    } else if (cJSON_IsObject(macs)) {
+        add_finding(c->findings, "macs-object", source, c->where, text_printf("\"%s\" is an object, not an array",
+                                                                              macs->string),
+                    text_printf("the lookups read the values of its members as its elements"));
+    } else if (!cJSON_IsArray(macs)) {
+        add_finding(c->findings, "macs-not-array", source, c->where,
+                    text_printf("\"%s\" is %s, not an array", macs->string, json_type_name(macs)),
+                    text_printf("the record lists no MAC: no lookup finds it"));
     }
 }
 
-long list_winner(const struct list_view *list, const char *mac) {
-    size_t low = 0, high = list->mac_count;
-    while (low < high) {
-        const size_t middle = low + (high - low) / 2;
-        if (strcmp(list->macs[middle].mac, mac) < 0) low = middle + 1;
-        else high = middle;
+struct walk_context {
+    struct list_view *list;
+    const struct storage_view *storage;
+    struct findings *findings;
+};
+
+static int record_seen(void *context, size_t begin, size_t end) {
+    struct walk_context *w = context;
+    struct list_view *list = w->list;
+    /* The record alone, as the lookup parses the one that answers. */
+    cJSON *record = cJSON_ParseWithLength(list->text + begin, end - begin);
+    if (record == NULL) {
+        /* The pass has read it whole: cJSON can fail it only for memory. */
+        w->findings->out_of_memory = 1;
+        return 0;
     }
-    return low < list->mac_count && strcmp(list->macs[low].mac, mac) == 0 ? list->macs[low].record : -1;
+    struct record_check c = {list, w->storage, w->findings, record, place_at(list, begin), 0};
+    c.where.record = list->records++;
+    const cJSON *did = cJSON_GetObjectItem(record, "did");
+    if (is_json_text(did)) c.where.did = did->valuestring;
+    check_record(&c);
+    cJSON_Delete(record);
+    return !w->findings->out_of_memory;
 }
 
-void check_device_list(struct list_view *list, struct findings *findings) {
+/* The list has records but no lookup can find a device in any. */
+static void check_readable(struct list_view *list, struct findings *findings) {
+    if (list->records == 0 || list->listed_macs > 0) return;
+    add_finding(findings, "list-no-devices", source, (struct place)PLACE_NOWHERE,
+                text_printf("none of the list's %ld %s lists a MAC%s", list->records,
+                            list->records == 1 ? "record" : "records",
+                            list->object_root ? " (the root is an object: its members are taken as the records)"
+                                              : ""),
+                text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
+}
+
+void check_device_list(struct list_view *list, const struct storage_view *storage, struct findings *findings) {
     memset(list, 0, sizeof *list);
-    if (!read_list(list, findings) || !index_records(list, findings)) return;
-    size_t capacity = 0;
-    for (long i = 0; i < list->record_count; ++i) check_record(list, i, findings, &capacity);
-    if (list->mac_count > 0) qsort(list->macs, list->mac_count, sizeof *list->macs, by_mac_then_record);
-    check_shadowed(list, findings);
-    findings->records = list->record_count;
-    findings->macs = (long)list->mac_count;
+    if (!read_list(list, findings)) return;
+    list->stored_length = stored_list_length();
+    /* A finding of a record that never answers, for a text that fails, is
+     * taken back. */
+    const size_t mark = findings->count;
+    struct walk_context context = {list, storage, findings};
+    const struct selvar_walk walk = selvar_walk_list(list->text, list->length, record_seen, &context);
+    list->object_root = walk.object_root;
+    switch (walk.end) {
+    case SELVAR_WALK_READ:
+        list->readable = 1;
+        if (list->object_root)
+            add_finding(findings, "list-object-root", source, (struct place)PLACE_NOWHERE,
+                        text_printf("the list is an object, not an array of records"),
+                        text_printf("the lookups read the values of its members as the records"));
+        check_readable(list, findings);
+        check_after_root(list, walk.at, findings);
+        break;
+    case SELVAR_WALK_NO_ROOT: check_root(list, findings); break;
+    case SELVAR_WALK_FAILED:
+        if (memory_failed()) {
+            findings->out_of_memory = 1;
+            break;
+        }
+        drop_findings_from(findings, mark);
+        forget_macs(list);
+        list->records = list->listed_macs = 0;
+        report_syntax_error(list, &walk, findings);
+        break;
+    case SELVAR_WALK_STOPPED: break; /* out of memory, said by whoever stopped it */
+    }
+    findings->records = list->records;
+    findings->macs = list->listed_macs;
 }
 
 void free_device_list(struct list_view *list) {
-    cJSON_Delete(list->tree);
-    free(list->records);
-    free(list->record_offsets);
-    free(list->record_lines);
-    free(list->record_columns);
-    free(list->macs);
+    forget_macs(list);
     free(list->text);
     memset(list, 0, sizeof *list);
 }

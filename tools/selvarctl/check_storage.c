@@ -8,8 +8,9 @@
 #define _POSIX_C_SOURCE 200809L
 #include "check.h"
 
-#include "../../src/common/limits.h"
-#include "../../src/common/mac_text.h"
+#include "common/limits.h"
+#include "common/mac_text.h"
+#include "readers/readers.h"
 #include "root.h"
 
 #include <errno.h>
@@ -41,21 +42,42 @@ static char *copy_text(const char *text, size_t length) {
     return copy;
 }
 
-/* The id an id line's piece gives, as the id scan reads it: "/<first>/<id>",
- * the id up to the next "/" or the piece's end. */
-static int path_id(const char *piece, char *id) {
-    /* sscanf's "/%*[^/]/%511[^/]", without its cost on every id line: "/",
-     * a first element, "/", then the id, each element one character or
-     * more, the id up to 511. */
-    if (piece[0] != '/') return 0;
+/* The id an id line gives, as the id scan reads it: the first path
+ * element after the first, for any MAC. */
+static void path_id(const char *piece, char *id) {
+    /* The MAC does not matter here: the line is taken for one it holds. */
+    if (!selvar_id_line_id(piece, "", id)) id[0] = '\0';
+}
+
+/* Where `word` (small letters) is in bytes[0, length) in any case, or -1. */
+static long find_any_case(const char *bytes, size_t length, const char *word) {
+    const size_t size = strlen(word);
+    for (size_t i = 0; i + size <= length; ++i) {
+        size_t k = 0;
+        while (k < size && (bytes[i + k] | 0x20) == word[k]) ++k;
+        if (k == size) return (long)i;
+    }
+    return -1;
+}
+
+/* Why the id scan passes over a line that holds a MAC in small letters and
+ * "macs" in some case: the first of the scan's conditions it fails. */
+static char *why_passed_over(const char *piece, size_t length, const char *mac) {
+    const size_t visible = strlen(piece);
+    if (visible < length && (strstr(piece, mac) == NULL || strstr(piece, "macs") == NULL))
+        return text_printf("a NUL byte at column %zu ends what the scans see of the line", visible + 1);
+    if (strstr(piece, "macs") == NULL) {
+        const long at = find_any_case(piece, visible, "macs");
+        return text_printf("the line has \"%.4s\", not \"macs\"", piece + at);
+    }
+    if (strncmp(piece, "\xEF\xBB\xBF", 3) == 0)
+        return text_printf("the line begins with a byte order mark (EF BB BF), not \"/\"");
+    if (piece[0] != '/') return text_printf("the line does not begin with \"/\"");
     const char *second = piece + 1 + strcspn(piece + 1, "/");
-    if (second == piece + 1 || *second != '/') return 0;
-    size_t length = strcspn(second + 1, "/");
-    if (length == 0) return 0;
-    if (length > ID_PIECE) length = ID_PIECE;
-    memcpy(id, second + 1, length);
-    id[length] = '\0';
-    return 1;
+    if (second == piece + 1) return text_printf("the line's first path element is empty (\"//\")");
+    if (*second == '/' && (second[1] == '/' || second[1] == '\0'))
+        return text_printf("the line's id, its second path element, is empty (\"%.*s//\")", (int)(second - piece), piece);
+    return text_printf("the line has no \"/<first>/<id>\" path");
 }
 
 /* ---- the reading ---------------------------------------------------------- */
@@ -81,6 +103,26 @@ struct reading {
     int capitals_reported;
     char piece_id[ID_PIECE + 1];
 };
+
+/* The first piece of a line that looks like an id line for a MAC but that
+ * the id scan does not take for it. */
+static void check_passed_over(struct reading *r, const char *piece, size_t length) {
+    if (find_any_case(piece, length, "macs") < 0) return;
+    int lower;
+    for (size_t i = 0; i + 17 <= length; ++i) {
+        if (!mac_text_at(piece + i, &lower) || !lower) continue;
+        char mac[18], id[ID_PIECE + 1];
+        memcpy(mac, piece + i, 17);
+        mac[17] = '\0';
+        if (selvar_id_line_id(piece, mac, id)) continue;
+        struct place where = PLACE_NOWHERE;
+        where.line = r->line;
+        where.mac = mac;
+        add_finding(r->findings, "storage-passed-over", source, where, why_passed_over(piece, length, mac),
+                    text_printf("the id scan passes over the line: it gives %s no id", mac));
+        return;
+    }
+}
 
 /* Small-letter MAC text as a number, its twelve digits in order: compared
  * as numbers, such texts sort as they do compared as text. */
@@ -109,14 +151,18 @@ static int add_stored_id(struct reading *r, const char *mac, const char *id) {
 }
 
 /* A piece of the id scan: each small-letter MAC text in it that the scan
- * would accept it for. */
+ * accepts it for, by the scan's own rule. */
 static void read_id_piece(struct reading *r, const char *piece) {
-    if (strstr(piece, "macs") == NULL || !path_id(piece, r->piece_id)) return;
+    if (strstr(piece, "macs") == NULL) return;
     int lower;
     const size_t length = strlen(piece);
     for (size_t i = 0; i + 17 <= length; ++i) {
         const char *at = piece + i;
         if (!mac_text_at(at, &lower) || !lower) continue;
+        char mac[18];
+        memcpy(mac, at, 17);
+        mac[17] = '\0';
+        if (!selvar_id_line_id(piece, mac, r->piece_id)) continue;
         if (!add_stored_id(r, at, r->piece_id)) r->findings->out_of_memory = 1;
         for (int m = 0; m < r->line_mac_count; ++m) {
             if (memcmp(r->line_macs[m], at, 17) == 0 && r->line_mac_id[m][0] == '\0')
@@ -220,7 +266,7 @@ static void read_line_macs(struct reading *r, const char *segment) {
             mac_in_small_letters(at, small);
             struct place where = PLACE_NOWHERE;
             where.line = r->line;
-            add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-mac-capitals",
+            add_finding(r->findings, "storage-mac-capitals", source, where,
                         text_printf("the id line's MAC text \"%.17s\" has capital letters", at),
                         text_printf("the id scan searches for MACs in small letters: this line gives %s no id",
                                     small));
@@ -265,7 +311,7 @@ static void begin_line(struct reading *r, const char *segment) {
 static void check_long_id_line(struct reading *r, struct place where) {
     for (int i = 0; i < r->line_mac_count; ++i) {
         if (strcmp(r->line_mac_id[i], r->line_path_id) == 0) continue;
-        add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+        add_finding(r->findings, "storage-long-line", source, where,
                     text_printf("the id line has %ld characters, more than the id scan's pieces of %d", r->line_length,
                                 ID_PIECE),
                     r->line_mac_id[i][0] == '\0'
@@ -291,7 +337,7 @@ static void check_long_attribute_line(struct reading *r, struct place where) {
                 ? text_printf("its \"%s\" value is cut to the first %ld of its %ld characters", key,
                               r->line_value_length[i], whole)
                 : text_printf("its \"%s\" value is read from a later piece, not from the line's first \"|\"", key);
-        add_finding(r->findings, SEVERITY_WARNING, source, where, "storage-long-line",
+        add_finding(r->findings, "storage-long-line", source, where,
                     text_printf("the line has %ld characters, more than the attribute readers' pieces of %d",
                                 r->line_length, ATTRIBUTE_PIECE),
                     consequence);
@@ -315,6 +361,7 @@ static void read_segment(struct reading *r, char *segment, size_t length) {
         segment[at + size] = '\0';
         r->piece += 1;
         read_id_piece(r, segment + at);
+        if (r->line_length == 0 && at == 0) check_passed_over(r, segment, size);
         segment[at + size] = saved;
     }
     for (size_t at = 0; at < length; at += ATTRIBUTE_PIECE) {
@@ -382,7 +429,7 @@ static int open_storage(struct findings *findings) {
     else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "it is not a regular file";
     if (problem == NULL) return fd;
     if (fd >= 0) close(fd);
-    add_finding(findings, SEVERITY_ERROR, source, where, "storage-unreadable",
+    add_finding(findings, "storage-unreadable", source, where,
                 fd < 0 && errno == ENOENT ? text_printf("%s", problem)
                                           : text_printf("the storage file cannot be read: %s", problem),
                 text_printf("no lookup answers from the storage file"));
@@ -399,8 +446,9 @@ static int by_id(const void *a, const void *b) {
     return strcmp(((const struct stored_device *)a)->id, ((const struct stored_device *)b)->id);
 }
 
-/* Two id lines giving one MAC different ids: the first answers. */
-static void check_id_conflicts(const struct storage_view *view, struct findings *findings) {
+/* Two id lines giving one MAC different ids: the first answers the id scan;
+ * the lookups with fallback take the list's "did" where it has one. */
+void check_storage_ids(const struct storage_view *view, const struct list_view *list, struct findings *findings) {
     const struct stored_id *first = view->ids;
     for (size_t i = 1; i < view->id_count; ++i) {
         const struct stored_id *entry = &view->ids[i];
@@ -411,11 +459,17 @@ static void check_id_conflicts(const struct storage_view *view, struct findings 
         if (strcmp(entry->id, first->id) == 0 || strcmp(entry->id, entry[-1].id) == 0) continue;
         struct place where = PLACE_NOWHERE;
         where.line = entry->line;
-        add_finding(findings, SEVERITY_WARNING, source, where, "storage-id-twice",
+        where.mac = entry->mac;
+        const struct listed_mac *listed = listed_mac_of(list, entry->mac);
+        const char *did = listed != NULL ? listed->did : NULL;
+        add_finding(findings, "storage-id-twice", source, where,
                     text_printf("the line gives %s the id \"%s\"; line %ld gave it \"%s\"", entry->mac, entry->id,
                                 first->line, first->id),
-                    text_printf("the first id line answers: %s's id is \"%s\", never \"%s\"", entry->mac, first->id,
-                                entry->id));
+                    did != NULL ? text_printf("the first id line answers the id scan (--from storage): \"%s\", never "
+                                              "\"%s\"; the other lookups take the list's \"did\", \"%s\"",
+                                              first->id, entry->id, did)
+                                : text_printf("the first id line answers: %s's id is \"%s\", never \"%s\"", entry->mac,
+                                              first->id, entry->id));
     }
 }
 
@@ -453,7 +507,6 @@ void check_storage_file(struct storage_view *view, struct findings *findings) {
     findings->storage_lines = view->lines;
     if (view->id_count > 0) qsort(view->ids, view->id_count, sizeof *view->ids, by_mac_then_piece);
     if (view->device_count > 0) qsort(view->devices, view->device_count, sizeof *view->devices, by_id);
-    check_id_conflicts(view, findings);
 }
 
 const struct stored_id *stored_id_of(const struct storage_view *view, const char *mac) {

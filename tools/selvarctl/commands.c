@@ -1,5 +1,6 @@
 /* SPDX-FileCopyrightText: 2026 the selvar authors */
 /* SPDX-License-Identifier: MIT */
+#define _POSIX_C_SOURCE 200809L
 /* The command table and the commands. */
 #include "commands.h"
 
@@ -8,6 +9,7 @@
 #include "explain.h"
 #include "lookups.h"
 #include "root.h"
+#include "rules.h"
 #include "selvar.h"
 #include "selvar/outside.h"
 
@@ -15,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 static const char *const source_names[] = {"list", "storage", "both"};
 static const char default_lease_link[] = "/" ROOT_LEASE_LINK;
@@ -24,7 +27,7 @@ const char exit_status_text[] =
     "  1  not found\n"
     "  2  wrong arguments (nothing read or sent)\n"
     "  3  the report could not be built (nothing sent)\n"
-    "  4  --root could not be set up\n"
+    "  4  --root could not be set up, or check could not finish (out of memory)\n"
     "  5  no report due: the router is not the agent's source of device state\n"
     "  6  check found an error or a warning\n";
 
@@ -108,9 +111,38 @@ static int run_source_of_truth(struct output *out, const struct invocation *call
     return answer == 1 ? EXIT_FOUND : EXIT_NOT_FOUND;
 }
 
+/* --rules: each rule with its severity and what it finds. */
+static int print_rules(struct output *out) {
+    if (out->json) {
+        cJSON *list = cJSON_CreateArray();
+        for (int i = 0; i < rule_count && list != NULL; ++i) {
+            cJSON *rule = cJSON_CreateObject();
+            if (rule == NULL) break;
+            cJSON_AddStringToObject(rule, "rule", rules[i].id);
+            cJSON_AddStringToObject(rule, "severity", severity_names[rules[i].severity]);
+            cJSON_AddStringToObject(rule, "finds", rules[i].finds);
+            cJSON_AddItemToArray(list, rule);
+        }
+        answer_item(out, "rules", list);
+        return EXIT_FOUND;
+    }
+    for (int i = 0; i < rule_count; ++i)
+        printf("%-21s %-8s %s\n", rules[i].id, severity_names[rules[i].severity], rules[i].finds);
+    return EXIT_FOUND;
+}
+
+/* Colour on a terminal only, as NO_COLOR asks; --color=always wins. */
+static int wants_color(const struct output *out, enum color_when when) {
+    if (when != COLOR_AUTO || out->json) return when == COLOR_ALWAYS && !out->json;
+    const char *no_color = getenv("NO_COLOR");
+    return isatty(STDOUT_FILENO) && (no_color == NULL || no_color[0] == '\0');
+}
+
 static int run_check(struct output *out, const struct invocation *call) {
-    (void)call;
-    return check_router(out);
+    if (call->rules) return print_rules(out);
+    const struct check_options options = {call->root, wants_color(out, call->color), call->all, call->ignored,
+                                          call->ignored_count};
+    return check_router(out, &options);
 }
 
 /* ---- reports ----------------------------------------------------------- */
@@ -179,15 +211,22 @@ static int run_report(struct output *out, const struct invocation *call) {
      USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_attribute}
 
 const struct command commands[] = {
-    {"check", "", "why lookups or reports go wrong: every problem in the router's files",
+    {"check", "[--color[=WHEN]] [--all] [--ignore RULE] [--rules]", "why lookups or reports go wrong: every problem in the router's files",
      "Reads what the library reads (the agent's device list through the agent, the storage\n"
      "file, the lease link) as the library reads it, and reports each problem found: its\n"
      "severity, where it is, the rule and what it does to the answers. error: every lookup\n"
      "or every report is affected; warning: some device's answer differs from what its data\n"
      "seems to say; note: odd but harmless. Then a summary (-q: the summary alone). A missing\n"
      "file is a finding, with --root too.\n"
-     "Exit status 6 when an error or a warning is found, 0 when none is (notes alone: 0).\n",
-     0, 0, NOTHING, run_check},
+     "Each finding's line begins FILE:LINE:COLUMN, as compilers print them: under --root the\n"
+     "file in DIR, on a router the storage file or, for the list, vx_box_get_devices. Past\n"
+     "three findings of a rule the rest are counted, not shown (--all shows every one).\n"
+     "  --color[=auto|always|never]  colour (auto: on a terminal, unless NO_COLOR is set)\n"
+     "  --ignore RULE                leave RULE's findings out (again for more rules)\n"
+     "  --rules                      list the rules, their severities and what each finds\n"
+     "Exit status 6 when an error or a warning is found, 0 when none is (notes alone: 0),\n"
+     "4 when the check could not finish (out of memory): what was found so far is shown.\n",
+     0, TAKES_COLOR | TAKES_ALL | TAKES_IGNORE | TAKES_RULES, NOTHING, run_check},
     {"explain", "MAC", "where the device's id and attributes come from, and what a report would send",
      "One row for the id and each attribute: the value in the device list (under its member\n"
      "name), the value in the storage file (under its key) and the answer of the lookup with\n"

@@ -8,22 +8,29 @@
 
 #include "output.h"
 
-/* Exit statuses, and their one table (--help, the man page, the README). */
-enum {
-    EXIT_FOUND = 0,
-    EXIT_NOT_FOUND = 1,
-    EXIT_USAGE = 2,
-    EXIT_NOT_BUILT = 3,
-    EXIT_ROOT = 4,
-    EXIT_NOT_DUE = 5,
-    EXIT_PROBLEMS = 6
-};
-extern const char exit_status_text[];
+#include "exits.h"
 
 /* The router files a command reads. */
 enum { USES_LIST = 1, USES_STORAGE = 2, USES_LINK = 4, USES_TABLE = 8, USES_ACCESS = 16 };
-/* The options of a command's own. */
-enum { TAKES_FROM = 1, TAKES_VISIBLE = 2, TAKES_NAME = 4, TAKES_ALLOWED = 8 };
+/* The options of a command's own, each a bit of TAKES_* and a name: one
+ * list, so that the names follow the bits. */
+#define SELVARCTL_COMMAND_OPTIONS(X) \
+    X(FROM, "--from")                \
+    X(VISIBLE, "--visible")          \
+    X(NAME, "--name")                \
+    X(ALLOWED, "--allowed")          \
+    X(COLOR, "--color")              \
+    X(ALL, "--all")                  \
+    X(IGNORE, "--ignore")            \
+    X(RULES, "--rules")
+#define SELVARCTL_OPTION_BIT(option, name) TAKES_BIT_##option,
+enum { SELVARCTL_COMMAND_OPTIONS(SELVARCTL_OPTION_BIT) TAKES_BIT_COUNT };
+#define SELVARCTL_OPTION_MASK(option, name) TAKES_##option = 1 << TAKES_BIT_##option,
+enum { SELVARCTL_COMMAND_OPTIONS(SELVARCTL_OPTION_MASK) };
+
+enum color_when { COLOR_AUTO, COLOR_ALWAYS, COLOR_NEVER };
+/* --ignore given more often is a usage error. */
+#define IGNORED_MAX 16
 
 enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 
@@ -39,6 +46,12 @@ struct invocation {
     int visible;
     const char *name;
     int allowed;
+    /* check's */
+    enum color_when color;
+    int all, rules;
+    const char *ignored[IGNORED_MAX];
+    int ignored_count;
+    const char *root; /* --root DIR, or null */
 };
 
 struct command {

@@ -9,7 +9,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
-#include "../../src/common/report_rules.h"
+#include "common/report_rules.h"
 #include "lookups.h"
 #include "selvar.h"
 #include "selvar/outside.h"

@@ -2,12 +2,12 @@
 /* SPDX-License-Identifier: MIT */
 #include "findings.h"
 
+#include "root.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-static const char *const severity_names[SEVERITY_COUNT] = {"error", "warning", "note"};
 
 char *text_printf(const char *format, ...) {
     va_list arguments;
@@ -71,10 +71,28 @@ void *grow_array(void *items, size_t *capacity, size_t count, size_t size) {
     return grown;
 }
 
-void add_finding(struct findings *findings, enum severity severity, const char *source, struct place where,
-                 const char *rule, char *message, char *consequence) {
+static int is_ignored(const struct findings *findings, const struct rule *rule) {
+    for (int i = 0; i < findings->options.ignored_count; ++i) {
+        if (strcmp(findings->options.ignored[i], rule->id) == 0) return 1;
+    }
+    return 0;
+}
+
+void add_finding(struct findings *findings, const char *rule_id, const char *source, struct place where,
+                 char *message, char *consequence) {
+    const struct rule *rule = find_rule(rule_id);
+    if (rule == NULL) {
+        fprintf(stderr, "selvarctl: no rule %s\n", rule_id); /* a fault of check's own */
+        abort();
+    }
+    if (is_ignored(findings, rule)) {
+        findings->ignored += 1;
+        free(message);
+        free(consequence);
+        return;
+    }
     struct finding *items = grow_array(findings->items, &findings->capacity, findings->count, sizeof *items);
-    if (items == NULL) {
+    if (items == NULL || message == NULL || consequence == NULL) {
         findings->out_of_memory = 1;
         free(message);
         free(consequence);
@@ -83,13 +101,29 @@ void add_finding(struct findings *findings, enum severity severity, const char *
     findings->items = items;
     where.did = visible_copy(where.did);
     where.path = visible_copy(where.path);
+    where.mac = visible_copy(where.mac);
     char *shown_message = visible_copy(message), *shown_consequence = visible_copy(consequence);
     free(message);
     free(consequence);
     if (shown_message == NULL || shown_consequence == NULL) findings->out_of_memory = 1;
-    findings->items[findings->count++] =
-        (struct finding){severity, source, where, rule, shown_message, shown_consequence};
-    findings->by_severity[severity] += 1;
+    findings->items[findings->count++] = (struct finding){rule, source, where, shown_message, shown_consequence};
+    findings->by_severity[rule->severity] += 1;
+}
+
+static void free_finding(struct finding *finding) {
+    free(finding->message);
+    free(finding->consequence);
+    free((char *)finding->where.did);
+    free((char *)finding->where.path);
+    free((char *)finding->where.mac);
+}
+
+void drop_findings_from(struct findings *findings, size_t mark) {
+    for (size_t i = mark; i < findings->count; ++i) {
+        findings->by_severity[findings->items[i].rule->severity] -= 1;
+        free_finding(&findings->items[i]);
+    }
+    if (mark < findings->count) findings->count = mark;
 }
 
 int findings_matter(const struct findings *findings) {
@@ -98,48 +132,77 @@ int findings_matter(const struct findings *findings) {
 
 /* ---- plain ------------------------------------------------------------- */
 
-/* "record 3 (line 9, column 3, did "d-3")", "line 17", "/opt/...". */
-static void print_place(const struct place *where) {
-    const char *separator = "";
-    if (where->path != NULL) {
-        printf(" %s", where->path);
-        return;
+/* The file a finding is in, as editors and CI annotations take it: under
+ * --root the file in DIR standing for the source; on a router the file,
+ * and for the list, which has no file there, the agent's function. */
+static void print_file(const struct findings *findings, const struct finding *finding) {
+    const char *root = findings->options.root;
+    const char *file = strcmp(finding->source, "device list") == 0    ? "/" ROOT_DEVICE_LIST
+                       : strcmp(finding->source, "storage file") == 0 ? "/" ROOT_STORAGE_FILE
+                                                                      : "/" ROOT_LEASE_LINK;
+    if (root != NULL) {
+        const size_t length = strlen(root);
+        printf("%.*s%s", (int)(length > 1 && root[length - 1] == '/' ? length - 1 : length), root, file);
+    } else if (strcmp(finding->source, "device list") == 0) {
+        fputs("vx_box_get_devices", stdout);
+    } else {
+        fputs(file, stdout);
     }
-    if (where->record >= 0) printf(" record %ld (", where->record);
-    else if (where->line >= 0 || where->did != NULL) putchar(' ');
-    if (where->line >= 0) {
-        printf("line %ld", where->line);
-        if (where->column >= 0) printf(", column %ld", where->column);
-        if (where->offset >= 0) printf(", byte %ld", where->offset);
-        separator = ", ";
-    }
-    if (where->did != NULL) {
-        printf("%sdid \"%s\"", separator, where->did); /* already visible */
-    }
-    if (where->record >= 0) putchar(')');
 }
 
-static void print_plain(const struct finding *finding) {
-    printf("%s: %s", severity_names[finding->severity], finding->source);
-    print_place(&finding->where);
-    printf(": %s [%s]\n  %s\n", finding->message ? finding->message : "(out of memory)", finding->rule,
+/* gcc's colours: bold places, red errors, magenta warnings, cyan notes. */
+static const char *const severity_colors[SEVERITY_COUNT] = {"\033[1;31m", "\033[1;35m", "\033[1;36m"};
+
+/* "FILE:LINE:COLUMN: warning: record 4 (did "d-5"): MESSAGE [rule]", then
+ * the consequence, indented. */
+static void print_plain(const struct findings *findings, const struct finding *finding) {
+    const int color = findings->options.color;
+    const struct place *where = &finding->where;
+    if (color) fputs("\033[1m", stdout);
+    print_file(findings, finding);
+    if (where->line >= 0) printf(":%ld:%ld", where->line, where->column >= 0 ? where->column : 1L);
+    if (color) fputs("\033[0m", stdout);
+    const enum severity severity = finding->rule->severity;
+    printf(": %s%s:%s ", color ? severity_colors[severity] : "", severity_names[severity], color ? "\033[0m" : "");
+    if (where->mac != NULL) printf("device %s: ", where->mac);
+    if (where->record >= 0) {
+        printf("record %ld", where->record);
+        if (where->did != NULL) printf(" (did \"%s\")", where->did); /* already visible */
+        fputs(": ", stdout);
+    }
+    printf("%s [%s]\n  %s\n", finding->message ? finding->message : "(out of memory)", finding->rule->id,
            finding->consequence ? finding->consequence : "(out of memory)");
 }
 
 static const char *plural(long count, const char *one, const char *many) { return count == 1 ? one : many; }
 
+static void count_by_rule(const struct findings *findings, long *by_rule) {
+    for (int i = 0; i < rule_count; ++i) by_rule[i] = 0;
+    for (size_t i = 0; i < findings->count; ++i) by_rule[findings->items[i].rule - rules] += 1;
+}
+
 static void print_summary(const struct findings *findings) {
     printf("checked %ld %s with %ld %s and %ld storage file %s: ", findings->records,
            plural(findings->records, "record", "records"), findings->macs, plural(findings->macs, "MAC", "MACs"),
            findings->storage_lines, plural(findings->storage_lines, "line", "lines"));
-    if (findings->count == 0 && !findings->out_of_memory) {
-        puts("no problems found");
-        return;
-    }
     const long *by = findings->by_severity;
-    printf("%ld %s, %ld %s, %ld %s%s\n", by[SEVERITY_ERROR], plural(by[SEVERITY_ERROR], "error", "errors"),
-           by[SEVERITY_WARNING], plural(by[SEVERITY_WARNING], "warning", "warnings"), by[SEVERITY_NOTE],
-           plural(by[SEVERITY_NOTE], "note", "notes"), findings->out_of_memory ? " (out of memory: some lost)" : "");
+    if (findings->count == 0 && !findings->out_of_memory) {
+        fputs("no problems found", stdout);
+    } else {
+        printf("%ld %s, %ld %s, %ld %s", by[SEVERITY_ERROR], plural(by[SEVERITY_ERROR], "error", "errors"),
+               by[SEVERITY_WARNING], plural(by[SEVERITY_WARNING], "warning", "warnings"), by[SEVERITY_NOTE],
+               plural(by[SEVERITY_NOTE], "note", "notes"));
+    }
+    if (findings->ignored > 0) printf(" (%ld ignored)", findings->ignored);
+    puts(findings->out_of_memory ? "; out of memory: the check could not finish" : "");
+    long by_rule[RULE_COUNT];
+    count_by_rule(findings, by_rule);
+    for (int i = 0; i < rule_count && findings->count > 0; ++i) {
+        if (by_rule[i] == 0) continue;
+        printf("  %-22s %-7s %ld", rules[i].id, severity_names[rules[i].severity], by_rule[i]);
+        if (by_rule[i] > SHOWN_PER_RULE && !findings->options.all) printf(" (%d shown; --all shows every one)", SHOWN_PER_RULE);
+        putchar('\n');
+    }
 }
 
 /* ---- JSON -------------------------------------------------------------- */
@@ -156,7 +219,7 @@ static cJSON *json_of(const struct finding *finding) {
         cJSON_Delete(where);
         return NULL;
     }
-    cJSON_AddStringToObject(item, "severity", severity_names[finding->severity]);
+    cJSON_AddStringToObject(item, "severity", severity_names[finding->rule->severity]);
     cJSON_AddStringToObject(item, "source", finding->source);
     add_place_number(where, "line", finding->where.line);
     add_place_number(where, "column", finding->where.column);
@@ -164,8 +227,9 @@ static cJSON *json_of(const struct finding *finding) {
     add_place_number(where, "record", finding->where.record);
     if (finding->where.did != NULL) cJSON_AddStringToObject(where, "did", finding->where.did);
     if (finding->where.path != NULL) cJSON_AddStringToObject(where, "path", finding->where.path);
+    if (finding->where.mac != NULL) cJSON_AddStringToObject(where, "mac", finding->where.mac);
     cJSON_AddItemToObject(item, "where", where);
-    cJSON_AddStringToObject(item, "rule", finding->rule);
+    cJSON_AddStringToObject(item, "rule", finding->rule->id);
     cJSON_AddItemToObject(item, "message", finding->message ? cJSON_CreateString(finding->message) : cJSON_CreateNull());
     cJSON_AddItemToObject(item, "consequence",
                           finding->consequence ? cJSON_CreateString(finding->consequence) : cJSON_CreateNull());
@@ -183,18 +247,19 @@ static cJSON *json_summary(const struct findings *findings) {
         snprintf(name, sizeof name, "%ss", severity_names[severity]);
         cJSON_AddNumberToObject(summary, name, (double)findings->by_severity[severity]);
     }
+    cJSON *by_rule = cJSON_AddObjectToObject(summary, "rules");
+    long counts[RULE_COUNT];
+    count_by_rule(findings, counts);
+    for (int i = 0; i < rule_count && by_rule != NULL; ++i) {
+        if (counts[i] > 0) cJSON_AddNumberToObject(by_rule, rules[i].id, (double)counts[i]);
+    }
+    cJSON_AddNumberToObject(summary, "ignored", (double)findings->ignored);
     cJSON_AddBoolToObject(summary, "complete", !findings->out_of_memory);
     return summary;
 }
 
 void free_findings(struct findings *findings) {
-    for (size_t i = 0; i < findings->count; ++i) {
-        struct finding *finding = &findings->items[i];
-        free(finding->message);
-        free(finding->consequence);
-        free((char *)finding->where.did);
-        free((char *)finding->where.path);
-    }
+    for (size_t i = 0; i < findings->count; ++i) free_finding(&findings->items[i]);
     free(findings->items);
     findings->items = NULL;
     findings->count = findings->capacity = 0;
@@ -211,7 +276,12 @@ void print_findings(struct output *out, struct findings *findings) {
         else answer_item(out, "findings", list);
         answer_item(out, "summary", json_summary(findings));
     } else {
-        for (size_t i = 0; i < findings->count && !out->quiet; ++i) print_plain(&findings->items[i]);
+        long shown[RULE_COUNT] = {0};
+        for (size_t i = 0; i < findings->count && !out->quiet; ++i) {
+            const struct finding *finding = &findings->items[i];
+            if (shown[finding->rule - rules]++ < SHOWN_PER_RULE || findings->options.all)
+                print_plain(findings, finding);
+        }
         print_summary(findings);
     }
     free_findings(findings);

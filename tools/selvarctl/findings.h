@@ -7,12 +7,9 @@
 #define SELVARCTL_FINDINGS_H
 
 #include "output.h"
+#include "rules.h"
 
 #include <stddef.h>
-
-/* error: every lookup or every report is affected; warning: some device's
- * answer differs from what its data seems to say; note: odd but harmless. */
-enum severity { SEVERITY_ERROR, SEVERITY_WARNING, SEVERITY_NOTE, SEVERITY_COUNT };
 
 /* Where a finding is; -1 (or null) for what is not known. */
 struct place {
@@ -20,16 +17,25 @@ struct place {
     long record;               /* the device list's record, from 0 */
     const char *did;           /* that record's "did" */
     const char *path;          /* a file, for the lease link */
+    const char *mac;           /* the device, for a finding about one */
 };
-#define PLACE_NOWHERE {-1, -1, -1, -1, NULL, NULL}
+#define PLACE_NOWHERE {-1, -1, -1, -1, NULL, NULL, NULL}
 
 struct finding {
-    enum severity severity;
+    const struct rule *rule;
     const char *source; /* "device list", "storage file", "lease link" */
-    struct place where; /* `did` and `path` owned */
-    const char *rule;
+    struct place where; /* `did`, `path` and `mac` owned */
     char *message;
     char *consequence;
+};
+
+/* How check shows what it found. */
+struct check_options {
+    const char *root; /* --root DIR: findings name DIR's files */
+    int color;        /* severities and places in colour */
+    int all;          /* every finding, not the first few of each rule */
+    const char *const *ignored; /* --ignore: rules not reported */
+    int ignored_count;
 };
 
 struct findings {
@@ -37,8 +43,13 @@ struct findings {
     size_t count, capacity;
     long records, macs, storage_lines;
     long by_severity[SEVERITY_COUNT];
-    int out_of_memory; /* a finding was lost: said in the summary */
+    long ignored;      /* findings of rules --ignore names */
+    int out_of_memory; /* the check could not finish: said, and `complete` false */
+    struct check_options options;
 };
+
+/* Findings of one rule shown before the rest are only counted. */
+#define SHOWN_PER_RULE 3
 
 /* A text made with printf's format, on the heap; null when out of memory. */
 char *text_printf(const char *format, ...)
@@ -52,9 +63,13 @@ char *text_printf(const char *format, ...)
  * of memory, `items` as it was. */
 void *grow_array(void *items, size_t *capacity, size_t count, size_t size);
 
-/* Adds a finding; takes `message` and `consequence` (from text_printf). */
-void add_finding(struct findings *findings, enum severity severity, const char *source, struct place where,
-                 const char *rule, char *message, char *consequence);
+/* Adds a finding of rule `rule` (an id of rules.h); takes `message` and
+ * `consequence` (from text_printf). */
+void add_finding(struct findings *findings, const char *rule, const char *source, struct place where, char *message,
+                 char *consequence);
+
+/* Takes back the findings from the `mark`th on. */
+void drop_findings_from(struct findings *findings, size_t mark);
 
 /* Prints the findings and the summary (-q: the summary alone; --json: into
  * the answer), and frees them. */

@@ -2,7 +2,7 @@
 /* SPDX-License-Identifier: MIT */
 #include "lookups.h"
 
-#include "../../src/common/mac_text.h"
+#include "common/mac_text.h"
 #include "selvar.h"
 
 #include <string.h>

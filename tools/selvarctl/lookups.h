@@ -6,8 +6,8 @@
 #ifndef SELVARCTL_LOOKUPS_H
 #define SELVARCTL_LOOKUPS_H
 
-#include "../../src/common/attributes.h"
-#include "../../src/common/limits.h"
+#include "common/attributes.h"
+#include "common/limits.h"
 
 /* Values of the device list and the storage file fit in 512 bytes: the
  * storage file is read in pieces of at most 511 characters. */

@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "output.h"
 #include "root.h"
+#include "rules.h"
 
 #include <cjson/cJSON.h>
 #include <errno.h>
@@ -50,7 +51,18 @@ static int parse_int(const char *text, int *value) {
     return 1;
 }
 
-enum { OPTION_ROOT = 256, OPTION_VERSION, OPTION_FROM, OPTION_VISIBLE, OPTION_NAME, OPTION_ALLOWED };
+enum {
+    OPTION_ROOT = 256,
+    OPTION_VERSION,
+    OPTION_FROM,
+    OPTION_VISIBLE,
+    OPTION_NAME,
+    OPTION_ALLOWED,
+    OPTION_COLOR,
+    OPTION_ALL,
+    OPTION_IGNORE,
+    OPTION_RULES
+};
 
 static const struct option long_options[] = {
     {"root", required_argument, NULL, OPTION_ROOT},   {"json", no_argument, NULL, 'j'},
@@ -58,6 +70,8 @@ static const struct option long_options[] = {
     {"help", no_argument, NULL, 'h'},                 {"version", no_argument, NULL, OPTION_VERSION},
     {"from", required_argument, NULL, OPTION_FROM},   {"visible", no_argument, NULL, OPTION_VISIBLE},
     {"name", required_argument, NULL, OPTION_NAME},   {"allowed", required_argument, NULL, OPTION_ALLOWED},
+    {"color", optional_argument, NULL, OPTION_COLOR}, {"all", no_argument, NULL, OPTION_ALL},
+    {"ignore", required_argument, NULL, OPTION_IGNORE}, {"rules", no_argument, NULL, OPTION_RULES},
     {NULL, 0, NULL, 0},
 };
 
@@ -68,6 +82,7 @@ static const char *value_of(int option) {
     case OPTION_FROM: return "--from needs list, storage or both";
     case OPTION_NAME: return "--name needs a NAME";
     case OPTION_ALLOWED: return "--allowed needs 1, 0 or -1";
+    case OPTION_IGNORE: return "--ignore needs a RULE";
     default: return "an option needs a value";
     }
 }
@@ -135,6 +150,21 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
             if (!parse_int(optarg, &call->allowed) || call->allowed < -1 || call->allowed > 1)
                 return usage_error("--allowed takes 1, 0 or -1, not", optarg);
             break;
+        case OPTION_COLOR:
+            settings->given |= TAKES_COLOR;
+            if (optarg == NULL || strcmp(optarg, "auto") == 0) call->color = COLOR_AUTO;
+            else if (strcmp(optarg, "always") == 0) call->color = COLOR_ALWAYS;
+            else if (strcmp(optarg, "never") == 0) call->color = COLOR_NEVER;
+            else return usage_error("--color takes auto, always or never, not", optarg);
+            break;
+        case OPTION_ALL: settings->given |= TAKES_ALL; call->all = 1; break;
+        case OPTION_IGNORE:
+            settings->given |= TAKES_IGNORE;
+            if (find_rule(optarg) == NULL) return usage_error("--ignore: no such rule (see 'selvarctl check --rules')", optarg);
+            if (call->ignored_count == IGNORED_MAX) return usage_error("--ignore given too often", optarg);
+            call->ignored[call->ignored_count++] = optarg;
+            break;
+        case OPTION_RULES: settings->given |= TAKES_RULES; call->rules = 1; break;
         case ':': return usage_error(value_of(optopt), NULL);
         default: return option_error(argv[optind - 1]);
         }
@@ -171,13 +201,14 @@ static void restore_negative_numbers(int argc, char **argv, char *const *hidden)
     }
 }
 
-static const char *const option_names[] = {"--from", "--visible", "--name", "--allowed"};
+#define SELVARCTL_OPTION_NAME(option, name) name,
+static const char *const option_names[TAKES_BIT_COUNT] = {SELVARCTL_COMMAND_OPTIONS(SELVARCTL_OPTION_NAME)};
 
 /* The command's own arguments and options, checked before anything is
  * read or sent. */
 static int check_call(const struct invocation *call, unsigned given) {
     const struct command *command = call->command;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < TAKES_BIT_COUNT; ++i) {
         if ((given & (1u << i)) && !(command->options & (1u << i))) {
             fprintf(stderr, "selvarctl: %s does not go with %s (see 'selvarctl %s --help')\n", option_names[i],
                     command->name, command->name);
@@ -214,7 +245,7 @@ int main(int argc, char **argv) {
      * standard error: line buffering keeps them in order in a pipe. */
     setvbuf(stdout, NULL, _IOLBF, 0);
     struct settings settings = {NULL, 0, 0, 0, 0, 0, 0};
-    struct invocation call = {NULL, 0, NULL, FROM_BOTH, 0, NULL, -1};
+    struct invocation call = {NULL, 0, NULL, FROM_BOTH, 0, NULL, -1, COLOR_AUTO, 0, 0, {NULL}, 0, NULL};
     char **hidden = calloc((size_t)argc + 1, sizeof *hidden);
     if (hidden == NULL) return EXIT_NOT_BUILT;
     hide_negative_numbers(argc, argv, hidden);
@@ -252,7 +283,8 @@ int main(int argc, char **argv) {
     const int checked = check_call(&call, settings.given);
     if (checked != EXIT_FOUND) return checked;
 
-    if (settings.root != NULL) {
+    call.root = settings.root;
+    if (settings.root != NULL && !call.rules) {
         const char *needed[8];
         files_needed(&call, needed);
         if (enter_root(settings.root, needed) != 0) return EXIT_ROOT;

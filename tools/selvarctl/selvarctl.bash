@@ -24,6 +24,10 @@ _selvarctl() {
         --from) mapfile -t COMPREPLY < <(compgen -W "list storage both" -- "$cur"); return ;;
         --allowed) mapfile -t COMPREPLY < <(compgen -W "1 0 -1" -- "$cur"); return ;;
         --name) return ;;
+        --ignore)
+            mapfile -t COMPREPLY < <(compgen -W "$(selvarctl check --rules 2>/dev/null | cut -d' ' -f1)" -- "$cur")
+            return
+            ;;
     esac
     local word command=""
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
@@ -33,6 +37,7 @@ _selvarctl() {
         "") mapfile -t COMPREPLY < <(compgen -W "$commands $options" -- "$cur") ;;
         id|name|os|type|vendor|model) mapfile -t COMPREPLY < <(compgen -W "--from --visible $options" -- "$cur") ;;
         report) mapfile -t COMPREPLY < <(compgen -W "--name --allowed $options" -- "$cur") ;;
+        check) mapfile -t COMPREPLY < <(compgen -W "--color= --all --ignore --rules $options" -- "$cur") ;;
         source-of-truth)
             compopt -o filenames 2>/dev/null
             mapfile -t COMPREPLY < <(compgen -f -- "$cur")

@@ -139,7 +139,7 @@ Help and version.
   $ for command in check explain source-of-truth online report id name os type vendor model device; do
   >   selvarctl "$command" --help | head -1
   > done
-  usage: selvarctl check
+  usage: selvarctl check [--color[=WHEN]] [--all] [--ignore RULE] [--rules]
   usage: selvarctl explain MAC
   usage: selvarctl source-of-truth [PATH]
   usage: selvarctl online DEVICE 1|0
@@ -161,6 +161,6 @@ Help and version.
     1  not found
     2  wrong arguments (nothing read or sent)
     3  the report could not be built (nothing sent)
-    4  --root could not be set up
+    4  --root could not be set up, or check could not finish (out of memory)
     5  no report due: the router is not the agent's source of device state
     6  check found an error or a warning

@@ -8,11 +8,11 @@ points to the man page). The man page renders without warnings.
   $ . "$TESTDIR/command.sh"
   $ src=$SELVAR_SOURCE/tools/selvarctl
   $ commands=$(sed -n 's/^    {"\([a-z-]*\)", .*/\1/p; s/^    ATTRIBUTE("\([a-z]*\)".*/\1/p' "$src/commands.c")
-  $ options=$(grep -o '{"[a-z]*", \(no\|required\)_argument' "$src/main.c" | sed 's/{"\([a-z]*\)".*/--\1/')
+  $ options=$(grep -o '{"[a-z]*", \(no\|required\|optional\)_argument' "$src/main.c" | sed 's/{"\([a-z]*\)".*/--\1/')
   $ echo $commands
   check explain source-of-truth online report id name os type vendor model device
   $ echo $options
-  --root --json --pretty --quiet --help --version --from --visible --name --allowed
+  --root --json --pretty --quiet --help --version --from --visible --name --allowed --color --all --ignore --rules
   $ selvarctl --help > help.txt
   $ for command in $commands; do selvarctl $command --help >> help.txt; done
   $ man --warnings -l "$src/selvarctl.1" 2>warnings.txt > man.txt; cat warnings.txt
@@ -35,4 +35,14 @@ man page and the README give the same table.
   $ wc -l < statuses.help
   7
   $ diff statuses.help statuses.man && diff statuses.help statuses.readme && echo same
+  same
+
+check's rules are listed once (tools/selvarctl/rules.h): the man page gives
+each with its severity, as 'check --rules' prints them.
+
+  $ selvarctl check --rules | awk '{ print $1, $2 }' > rules.help
+  $ sed -n 's/^ *\([a-z-]*\) (\(error\|warning\|note\))$/\1 \2/p' man.txt > rules.man
+  $ wc -l < rules.help
+  32
+  $ diff rules.help rules.man && echo same
   same

@@ -18,7 +18,8 @@ fresh_router() {
     cp -R "$SELVAR_EXAMPLES/router" "$ROUTER"
     ln -sfn vxleases-ov "$ROUTER/opt/vorlex/bin/vxleases"
 }
-selvarctl() { $SELVARCTL_COMMAND --root "$ROUTER" "$@"; }
+# Relative, so that the files findings name read the same in every run.
+selvarctl() { $SELVARCTL_COMMAND --root router "$@"; }
 # cJSON makes no object: no report can be built. Under an emulator only
 # the target process gets the library (the emulator itself is a program of
 # the build machine); ASan wants its runtime first, and the preloaded
