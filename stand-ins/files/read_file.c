@@ -1,8 +1,12 @@
 /* SPDX-FileCopyrightText: 2026 the selvar authors */
 /* SPDX-License-Identifier: MIT */
+#define _POSIX_C_SOURCE 200809L
 #include "read_file.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -11,9 +15,18 @@
 #define MAX_FILE_BYTES (64L * 1024 * 1024)
 
 char *standin_read_file(const char *who, const char *path) {
-    FILE *file = fopen(path, "rb");
+    /* Without blocking on a FIFO, which is no file to serve. */
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat status;
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(fd);
+        fprintf(stderr, "%s: cannot read %s: not a regular file\n", who, path);
+        return NULL;
+    }
+    FILE *file = fd >= 0 ? fdopen(fd, "rb") : NULL;
     if (file == NULL) {
         fprintf(stderr, "%s: cannot read %s: %s\n", who, path, strerror(errno));
+        if (fd >= 0) close(fd);
         return NULL;
     }
     size_t size = 0, capacity = 4096;

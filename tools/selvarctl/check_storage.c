@@ -423,15 +423,20 @@ static int open_storage(struct findings *findings) {
     where.path = STORAGE_FILE;
     /* As the library: a regular file only, opened without blocking. */
     const int fd = open(STORAGE_FILE, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int error = errno;
     struct stat status;
     const char *problem = NULL;
-    if (fd < 0) problem = errno == ENOENT ? "the storage file is missing" : strerror(errno);
-    else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "it is not a regular file";
+    /* --root: DIR's file, which could not be read into the copy. */
+    if (findings->options.storage_error != 0) error = findings->options.storage_error;
+    if (findings->options.storage_error != 0 || fd < 0)
+        problem = error == ENOENT ? "the storage file is missing" : strerror(error);
+    else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        problem = "it is not a regular file";
     if (problem == NULL) return fd;
     if (fd >= 0) close(fd);
     add_finding(findings, "storage-unreadable", source, where,
-                fd < 0 && errno == ENOENT ? text_printf("%s", problem)
-                                          : text_printf("the storage file cannot be read: %s", problem),
+                error == ENOENT && problem[0] == 't' ? text_printf("%s", problem)
+                                                     : text_printf("the storage file cannot be read: %s", problem),
                 text_printf("no lookup answers from the storage file"));
     return -1;
 }

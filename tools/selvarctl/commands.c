@@ -141,7 +141,7 @@ static int wants_color(const struct output *out, enum color_when when) {
 static int run_check(struct output *out, const struct invocation *call) {
     if (call->rules) return print_rules(out);
     const struct check_options options = {call->root, wants_color(out, call->color), call->all, call->ignored,
-                                          call->ignored_count};
+                                          call->ignored_count, root_read_error(ROOT_STORAGE_FILE)};
     return check_router(out, &options);
 }
 

@@ -36,6 +36,7 @@ struct check_options {
     int all;          /* every finding, not the first few of each rule */
     const char *const *ignored; /* --ignore: rules not reported */
     int ignored_count;
+    int storage_error; /* --root: why DIR's storage file could not be read (errno), or 0 */
 };
 
 struct findings {

@@ -26,6 +26,17 @@ static const char *const router_files[] = {ROOT_DEVICE_LIST, ROOT_STORAGE_FILE, 
  * calls take for "/" (../seam/path_seam.h), removed at exit. */
 static char private_copy[PATH_MAX];
 
+/* Why DIR's router files that could not be read were not copied: what
+ * the router's own readers would meet there. */
+static int copy_errors[sizeof router_files / sizeof router_files[0]];
+
+int root_read_error(const char *name) {
+    for (int i = 0; router_files[i] != NULL; ++i) {
+        if (strcmp(router_files[i], name) == 0) return copy_errors[i];
+    }
+    return 0;
+}
+
 const char *seam_root(void) { return private_copy[0] != '\0' ? private_copy : NULL; }
 const char *seam_kept(void) { return NULL; }
 
@@ -90,27 +101,93 @@ static int copy_regular(int from, const char *to) {
     return status;
 }
 
-/* DIR's file `name` at "<into>/name", as it is: a link stays a link (its
- * text is what the source-of-truth check reads), a directory a directory. */
-static int copy_router_file(int dir_fd, const char *dir, const char *name, const char *into) {
+/* Links followed before the resolution gives up, as the kernel's 40. */
+#define LINKS_FOLLOWED 40
+
+/* `name` resolved in DIR as the router resolves it on its own root: each
+ * link followed, an absolute target taken from DIR, ".." never above it.
+ * The path relative to DIR goes to `resolved`; what does not exist stays as
+ * named. -1 with errno for a loop or a path too long. */
+static int resolve_in_root(int dir_fd, const char *name, char *resolved, size_t size) {
+    char pending[PATH_MAX], current[PATH_MAX] = "";
+    if (snprintf(pending, sizeof pending, "%s", name) >= (int)sizeof pending) return errno = ENAMETOOLONG, -1;
+    int links = 0;
+    char *rest = pending;
+    while (*rest != '\0') {
+        char *component = rest + strspn(rest, "/");
+        const size_t length = strcspn(component, "/");
+        rest = component + length + (component[length] == '/');
+        if (length == 0 || (length == 1 && component[0] == '.')) continue;
+        if (length == 2 && strncmp(component, "..", 2) == 0) {
+            char *slash = strrchr(current, '/');
+            if (slash != NULL) *slash = '\0';
+            else current[0] = '\0';
+            continue;
+        }
+        char candidate[PATH_MAX];
+        if (snprintf(candidate, sizeof candidate, "%s%s%.*s", current, current[0] ? "/" : "", (int)length, component) >=
+            (int)sizeof candidate)
+            return errno = ENAMETOOLONG, -1;
+        struct stat status;
+        if (fstatat(dir_fd, candidate, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode)) {
+            if (++links > LINKS_FOLLOWED) return errno = ELOOP, -1;
+            char target[PATH_MAX];
+            const ssize_t got = readlinkat(dir_fd, candidate, target, sizeof target - 1);
+            if (got < 0) return -1;
+            target[got] = '\0';
+            if (target[0] == '/') current[0] = '\0';
+            char next[PATH_MAX];
+            if (snprintf(next, sizeof next, "%s/%s", target, rest) >= (int)sizeof next) return errno = ENAMETOOLONG, -1;
+            memcpy(pending, next, strlen(next) + 1);
+            rest = pending;
+            continue;
+        }
+        memcpy(current, candidate, strlen(candidate) + 1);
+    }
+    if (snprintf(resolved, size, "%s", current[0] ? current : ".") >= (int)size) return errno = ENAMETOOLONG, -1;
+    return 0;
+}
+
+/* DIR's file `name` at "<into>/name" as the router's readers meet it: the
+ * lease link stays a link (its text is what the source-of-truth check
+ * reads); every other link is followed inside DIR. A FIFO or a device
+ * stays what it is, a FIFO in the copy, which the readers refuse as the
+ * router's do; a file that can't be read is left out and its error kept
+ * (root_read_error). */
+static int copy_router_file(int dir_fd, const char *dir, const char *name, const char *into, int *read_error) {
+    char source[PATH_MAX];
+    const int is_link_read_as_link = strcmp(name, ROOT_LEASE_LINK) == 0;
+    if (is_link_read_as_link) snprintf(source, sizeof source, "%s", name);
+    else if (resolve_in_root(dir_fd, name, source, sizeof source) != 0) {
+        *read_error = errno;
+        return 0;
+    }
     struct stat status;
-    if (fstatat(dir_fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return 0; /* not in the copy */
+    if (fstatat(dir_fd, source, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) *read_error = errno;
+        return 0; /* not in the copy */
+    }
     char to[PATH_MAX];
     if (snprintf(to, sizeof to, "%s/%s", into, name) >= (int)sizeof to) return root_error(dir, name, "path too long");
     make_parents(to);
     if (S_ISLNK(status.st_mode)) {
         char target[4096];
-        const ssize_t length = readlinkat(dir_fd, name, target, sizeof target - 1);
+        const ssize_t length = readlinkat(dir_fd, source, target, sizeof target - 1);
         if (length < 0) return root_error(dir, name, strerror(errno));
         target[length] = '\0';
         if (symlink(target, to) != 0) return root_error(dir, name, strerror(errno));
         return 0;
     }
     if (S_ISDIR(status.st_mode)) return mkdir(to, 0755) == 0 ? 0 : root_error(dir, name, strerror(errno));
-    const int from = openat(dir_fd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (from < 0 || copy_regular(from, to) != 0) {
+    if (!S_ISREG(status.st_mode)) return mkfifo(to, 0644) == 0 ? 0 : root_error(dir, name, strerror(errno));
+    const int from = openat(dir_fd, source, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0) {
+        *read_error = errno;
+        return 0;
+    }
+    if (copy_regular(from, to) != 0) {
         const int error = errno;
-        if (from >= 0) close(from);
+        close(from);
         return root_error(dir, name, strerror(error));
     }
     close(from);
@@ -120,8 +197,8 @@ static int copy_router_file(int dir_fd, const char *dir, const char *name, const
 /* Every router file of DIR under `into`, and the agent's log folder. */
 static int copy_router_files(int dir_fd, const char *dir, const char *into) {
     int status = 0;
-    for (const char *const *name = router_files; *name != NULL && status == 0; ++name)
-        status = copy_router_file(dir_fd, dir, *name, into);
+    for (int i = 0; router_files[i] != NULL && status == 0; ++i)
+        status = copy_router_file(dir_fd, dir, router_files[i], into, &copy_errors[i]);
     char log[PATH_MAX];
     if (snprintf(log, sizeof log, "%s/opt/vorlex/log/received.log", into) >= (int)sizeof log)
         return root_error(dir, "path too long", into);

@@ -23,4 +23,8 @@
  * nonzero. */
 int enter_root(const char *dir, const char *const *needed);
 
+/* Why DIR's router file `name` (one of ROOT_*) could not be read into the
+ * copy, as errno; 0 when it was, or when it is not in DIR. */
+int root_read_error(const char *name);
+
 #endif

@@ -83,3 +83,35 @@ An id that begins a longer one: the longer one's lines answer too.
   $ field rows.1.answer < shared.json; field rows.1.note < shared.json
   "Other device\n"
   "the id \"d-1\" begins \"d-10\" too: that device's lines also match \"/devices/d-1\""
+
+The copy is what the router's readers meet. A link is followed inside DIR,
+an absolute one resolved against DIR as the router resolves it on its own
+root (the lease link stays a link: its text is what is read); a FIFO
+stays one, which the storage readers refuse; a file that can't be read is
+a finding of check, not a failure of --root.
+
+  $ rm -rf copy && cp -a "$SELVAR_EXAMPLES/router" copy && ln -sfn vxleases-ov copy/opt/vorlex/bin/vxleases
+  $ mkdir copy/data && mv copy/opt/vorlex/etc/storage.data copy/data/
+  $ ln -s /data/storage.data copy/opt/vorlex/etc/storage.data
+  $ mv copy/opt/vorlex/etc/device_list.json copy/opt/vorlex/list.json
+  $ ln -s ../list.json copy/opt/vorlex/etc/device_list.json
+  $ selvarctl --root copy check
+  checked 7 records with 9 MACs and 23 storage file lines: no problems found
+  $ selvarctl --root copy name 30:05:5c:80:00:08 --from storage
+  Office printer
+  $ rm copy/opt/vorlex/etc/storage.data && mkfifo copy/opt/vorlex/etc/storage.data
+  $ selvarctl --root copy check
+  copy/opt/vorlex/etc/storage.data: error: the storage file cannot be read: it is not a regular file [storage-unreadable]
+    no lookup answers from the storage file
+  checked 7 records with 9 MACs and 0 storage file lines: 1 error, 0 warnings, 0 notes
+    storage-unreadable     error   1
+  [6]
+  $ selvarctl --root copy name 30:05:5c:80:00:08 --from storage
+  [1]
+  $ rm copy/opt/vorlex/etc/storage.data && ln -s storage.data copy/opt/vorlex/etc/storage.data
+  $ selvarctl --root copy -q check
+  checked 7 records with 9 MACs and 0 storage file lines: 1 error, 0 warnings, 0 notes
+    storage-unreadable     error   1
+  [6]
+  $ selvarctl --root copy --json check | field findings.0.message
+  "the storage file cannot be read: Too many levels of symbolic links"
