@@ -14,7 +14,9 @@ namespace {
 struct EveryRecord {
     static constexpr bool kToldWhy = true;
 
-    bool record(const Byte *at, const Byte *end, bool) { return seen(context, offset(at), offset(end)) != 0; }
+    bool record(const Byte *at, const Byte *end, bool) {
+        return seen == nullptr || seen(context, offset(at), offset(end)) != 0;
+    }
     void failed(const Byte *at, WalkFailure why) {
         walk.at = offset(at);
         walk.failure = static_cast<selvar_walk_failure>(why);

@@ -42,7 +42,7 @@ struct selvar_walk {
 typedef int (*selvar_record_seen)(void *context, size_t begin, size_t end);
 
 /* Reads `text` (NUL-terminated, `length` bytes before the NUL) as the
- * lookups do, record by record, handing each to `seen`. */
+ * lookups do, record by record, handing each to `seen` (when not null). */
 struct selvar_walk selvar_walk_list(const char *text, size_t length, selvar_record_seen seen, void *context);
 
 /* An element of a record's "macs" and its "mac" member (null for none):

@@ -20,7 +20,8 @@ char *standin_read_file(const char *who, const char *path) {
     struct stat status;
     if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
         close(fd);
-        fprintf(stderr, "%s: cannot read %s: not a regular file\n", who, path);
+        fprintf(stderr, "%s: cannot read %s: %s\n", who, path,
+                S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file");
         return NULL;
     }
     FILE *file = fd >= 0 ? fdopen(fd, "rb") : NULL;

@@ -298,6 +298,12 @@ CASES = [
      'checked 1 record with 1 MAC and 2 storage file lines: 1 error, 0 warnings, 0 notes\n'
      '  lease-link             error   1\n',
      [(["source-of-truth"], 1, None)]),
+    ("value_long", {LIST: record('{"did": "d-1", "device_manufacturer": "%s", "macs": [{"mac": "%s"}]}' % ("V" * 300, MAC))},
+     'DIR/opt/vorlex/etc/device_list.json:1:2: note: device aa:bb:cc:00:00:01: record 0 (did "d-1"): "device_manufacturer" has 300 characters [value-long]\n'
+     "  the vendor lookup answers it whole only into a buffer of 301 bytes or more: a caller's buffer of 256, as the report holds a name, gets its first 255\n"
+     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 0 warnings, 1 note\n'
+     '  value-long             note    1\n', [(["vendor", MAC], 0, "V" * 300 + "\n")]),
+
     ("list_under_a_member", {LIST: '{"devices": [{"did": "d-1", "macs": [{"mac": "%s"}]}]}\n' % MAC},
      'DIR/opt/vorlex/etc/device_list.json:1:13: note: record 0: the record is an array, not an object [record-not-object]\n'
      '  no lookup reads it\n'

@@ -174,6 +174,14 @@ static void check_attribute(const struct device *device, const struct storage_vi
         add_finding(findings, "value-cut", source, device->where,
                     text_printf("\"%s\" has %zu characters", member->string, length),
                     text_printf("the device-info report sends its first %d", SELVAR_REPORT_NAME_SIZE - 1));
+    } else if (length >= SELVAR_REPORT_NAME_SIZE) {
+        /* The lookups copy what the caller's buffer holds; firmware sizes
+         * its buffers as the report does its name. */
+        add_finding(findings, "value-long", source, device->where,
+                    text_printf("\"%s\" has %zu characters", member->string, length),
+                    text_printf("the %s lookup answers it whole only into a buffer of %zu bytes or more: a caller's "
+                                "buffer of %d, as the report holds a name, gets its first %d",
+                                attributes[i].name, length + 1, SELVAR_REPORT_NAME_SIZE, SELVAR_REPORT_NAME_SIZE - 1));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "findings.h"
 #include "lookups.h"
 #include "memory.h"
+#include "readers/readers.h"
 
 #include <cjson/cJSON.h>
 #include <stddef.h>
@@ -98,6 +99,9 @@ const char *json_type_name(const cJSON *item);
 int is_json_text(const cJSON *item);
 
 void free_device_list(struct list_view *list);
+
+/* Why the list does not parse, said for a finding or a note. */
+const char *list_failure_text(enum selvar_walk_failure failure);
 
 /* The length of the file the stand-in agent serves, 0 when there is none. */
 size_t stored_list_length(void);

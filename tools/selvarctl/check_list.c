@@ -153,7 +153,7 @@ static char *excerpt_at(const char *text, size_t offset) {
 
 /* ---- the text and its root -------------------------------------------------- */
 
-static const char *why_it_stops(enum selvar_walk_failure failure) {
+const char *list_failure_text(enum selvar_walk_failure failure) {
     switch (failure) {
     case SELVAR_FAILS_END: return "the text ends before the list is closed";
     case SELVAR_FAILS_NESTING: return "brackets nest deeper than cJSON's limit";
@@ -173,7 +173,7 @@ static void report_syntax_error(struct list_view *list, const struct selvar_walk
                     text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
     else
         add_finding(findings, "list-syntax", source, where,
-                    text_printf("the list does not parse: %s: \"%s\"", why_it_stops(walk->failure),
+                    text_printf("the list does not parse: %s: \"%s\"", list_failure_text(walk->failure),
                                 excerpt ? excerpt : ""),
                     text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
     free(excerpt);

@@ -44,37 +44,25 @@ static int finish_lookup(struct output *out, const struct invocation *call, cons
     return found ? EXIT_FOUND : EXIT_NOT_FOUND;
 }
 
-static int run_id(struct output *out, const struct invocation *call) {
-    const char *mac = call->argv[0];
-    char value[VALUE_SIZE] = "";
-    unsigned char octets[6];
-    parse_octets(mac, octets);
-    int found;
+/* The id (`attribute` null) or an attribute, whole, from --from's source. */
+static int run_lookup(struct output *out, const struct invocation *call, const struct attribute *attribute) {
+    char *value = NULL;
     library_begin(out);
-    if (call->from == FROM_LIST) found = get_device_info_from_vxApi(mac, value, sizeof value, "did") == 1;
-    else if (call->from == FROM_STORAGE) found = get_device_id_from_vxStorage(octets, value) == 1;
-    else {
-        get_device_id_from_vxcloud(mac, value, sizeof value);
-        found = value[0] != '\0';
-    }
+    const int found = look_up_whole(call->argv[0], attribute, call->from, &value);
     library_end(out);
-    return finish_lookup(out, call, value, found);
+    if (value == NULL) {
+        fprintf(stderr, "selvarctl: out of memory\n");
+        return EXIT_NOT_BUILT;
+    }
+    const int status = finish_lookup(out, call, value, found);
+    free(value);
+    return status;
 }
 
+static int run_id(struct output *out, const struct invocation *call) { return run_lookup(out, call, NULL); }
+
 static int run_attribute(struct output *out, const struct invocation *call) {
-    const struct attribute *attribute = find_attribute(call->command->name);
-    const char *mac = call->argv[0];
-    char value[VALUE_SIZE] = "";
-    int found;
-    library_begin(out);
-    if (call->from == FROM_LIST) found = get_device_info_from_vxApi(mac, value, sizeof value, attribute->list_member) == 1;
-    else if (call->from == FROM_STORAGE) found = attribute->stored(mac, value, sizeof value) == 1;
-    else {
-        attribute->with_fallback(mac, value, sizeof value);
-        found = value[0] != '\0';
-    }
-    library_end(out);
-    return finish_lookup(out, call, value, found);
+    return run_lookup(out, call, find_attribute(call->command->name));
 }
 
 static int run_device(struct output *out, const struct invocation *call) {

@@ -9,6 +9,7 @@
 #include "output.h"
 
 #include "exits.h"
+#include "lookups.h"
 
 /* The router files a command reads. */
 enum { USES_LIST = 1, USES_STORAGE = 2, USES_LINK = 4, USES_TABLE = 8, USES_ACCESS = 16 };
@@ -32,7 +33,6 @@ enum color_when { COLOR_AUTO, COLOR_ALWAYS, COLOR_NEVER };
 /* --ignore given more often is a usage error. */
 #define IGNORED_MAX 16
 
-enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 
 /* What a command takes as arguments. */
 enum arguments { ONE_MAC, OPTIONAL_PATH, DEVICE_AND_STATE, NOTHING };

@@ -9,8 +9,13 @@
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
+#include "check.h"
+#include "common/limits.h"
 #include "common/report_rules.h"
+#include "exits.h"
 #include "lookups.h"
+#include "readers/readers.h"
+#include "root.h"
 #include "selvar.h"
 #include "selvar/outside.h"
 
@@ -26,24 +31,26 @@ struct row {
     const char *list_member;
     const char *storage_key;
     const struct attribute *attribute; /* null for the id */
-    char list_value[VALUE_SIZE];
-    char storage_value[VALUE_SIZE];
-    char answer[VALUE_SIZE];
+    /* Whole, as the library's lookups give them; null when out of memory. */
+    char *list_value, *storage_value, *answer;
     int in_list, in_storage;
     char note[1024];
 };
 
-static void fill_id_row(struct row *row, const char *mac) {
-    row->in_list = get_device_info_from_vxApi(mac, row->list_value, sizeof row->list_value, "did");
-    unsigned char octets[6];
-    row->in_storage = parse_octets(mac, octets) && get_device_id_from_vxStorage(octets, row->storage_value);
-    get_device_id_from_vxcloud(mac, row->answer, sizeof row->answer);
+static void fill_row(struct row *row, const char *mac) {
+    row->in_list = look_up_whole(mac, row->attribute, FROM_LIST, &row->list_value);
+    row->in_storage = look_up_whole(mac, row->attribute, FROM_STORAGE, &row->storage_value);
+    look_up_whole(mac, row->attribute, FROM_BOTH, &row->answer);
 }
 
-static void fill_attribute_row(struct row *row, const char *mac) {
-    row->in_list = get_device_info_from_vxApi(mac, row->list_value, sizeof row->list_value, row->list_member);
-    row->in_storage = row->attribute->stored(mac, row->storage_value, sizeof row->storage_value);
-    row->attribute->with_fallback(mac, row->answer, sizeof row->answer);
+static int filled(const struct row *row) {
+    return row->list_value != NULL && row->storage_value != NULL && row->answer != NULL;
+}
+
+static void free_row(struct row *row) {
+    free(row->list_value);
+    free(row->storage_value);
+    free(row->answer);
 }
 
 static int ends_in_line_end(const char *value) {
@@ -51,41 +58,83 @@ static int ends_in_line_end(const char *value) {
     return length > 0 && (value[length - 1] == '\n' || value[length - 1] == '\r');
 }
 
-/* A "did" of the device list that begins with `id` and goes on: the
- * storage file's lines of that device also carry "/devices/<id>". */
+/* An id that begins with `id` and goes on, on a storage line the
+ * attribute readers also take for "/devices/<id>": any device's, listed or
+ * not. */
 static int longer_id_of(const char *id, char *longer, size_t size) {
-    char *text = NULL;
-    const int status = vx_box_get_devices(0, &text);
-    cJSON *devices = status == 0 && text != NULL ? cJSON_Parse(text) : NULL;
-    free(text);
+    FILE *file = fopen("/" ROOT_STORAGE_FILE, "r");
+    if (file == NULL) return 0;
+    char prefix[SELVAR_STORED_ID_SIZE + sizeof SELVAR_DEVICES_PREFIX];
+    snprintf(prefix, sizeof prefix, "%s%s", SELVAR_DEVICES_PREFIX, id);
+    char *line = NULL;
+    size_t capacity = 0;
     int found = 0;
-    const size_t length = strlen(id);
-    for (cJSON *record = devices != NULL ? devices->child : NULL; record != NULL && !found; record = record->next) {
-        const cJSON *did = cJSON_GetObjectItem(record, "did");
-        if (cJSON_IsString(did) && strncmp(did->valuestring, id, length) == 0 && did->valuestring[length] != '\0') {
-            snprintf(longer, size, "%s", did->valuestring);
+    while (!found && getline(&line, &capacity, file) > 0) {
+        for (const char *at = strstr(line, prefix); at != NULL && !found; at = strstr(at + 1, prefix)) {
+            const char *past = at + strlen(prefix);
+            const size_t more = strcspn(past, "/|\r\n");
+            if (more == 0) continue;
+            snprintf(longer, size, "%s%.*s", id, (int)more, past);
             found = 1;
         }
     }
-    cJSON_Delete(devices);
+    free(line);
+    fclose(file);
     return found;
+}
+
+/* What keeps the list from answering at all, or null when it can. */
+static char *list_trouble(void) {
+    char *text = NULL;
+    const int status = vx_box_get_devices(0, &text);
+    if (status != 0 || text == NULL) {
+        free(text);
+        return text_printf("the agent's vx_box_get_devices fails: no lookup reads the device list");
+    }
+    const size_t length = strlen(text);
+    const struct selvar_walk walk = selvar_walk_list(text, length, NULL, NULL);
+    char *trouble = NULL;
+    if (walk.end == SELVAR_WALK_FAILED) {
+        long line = 1, column = 1;
+        for (size_t i = 0; i < walk.at; ++i) {
+            column = text[i] == '\n' ? 1 : column + 1;
+            line += text[i] == '\n';
+        }
+        trouble = text_printf("the device list does not parse (line %ld, column %ld: %s): every lookup answers "
+                              "from the storage file",
+                              line, column, list_failure_text(walk.failure));
+    } else if (walk.end == SELVAR_WALK_NO_ROOT) {
+        trouble = text_printf("the device list is no array or object: every lookup answers from the storage file");
+    }
+    free(text);
+    return trouble;
 }
 
 static void add_notes(struct row *rows, int count, const char *mac) {
     struct row *id = &rows[0];
     int small_letters;
-    if (!id->in_list && mac_text_at(mac, &small_letters) && !small_letters) {
+    char *trouble = id->in_list ? NULL : list_trouble();
+    if (trouble != NULL) {
+        snprintf(id->note, sizeof id->note, "%s", trouble);
+        free(trouble);
+    } else if (!id->in_list && mac_text_at(mac, &small_letters) && !small_letters) {
         char lower[18];
         mac_in_small_letters(mac, lower);
         snprintf(id->note, sizeof id->note,
                  "the device list matches MAC text exactly and lists small letters: try %s", lower);
     }
-    char longer[256] = "";
+    const int empty_did = id->in_list && id->list_value[0] == '\0';
+    char longer[SELVAR_STORED_ID_SIZE] = "";
     const int shared_prefix = id->answer[0] != '\0' && longer_id_of(id->answer, longer, sizeof longer);
     for (int i = 1; i < count; ++i) {
         struct row *row = &rows[i];
-        if (row->in_list || !row->in_storage) continue;
-        if (shared_prefix) {
+        if (row->in_list) continue;
+        if (id->answer[0] == '\0') {
+            snprintf(row->note, sizeof row->note, "the storage readers had no id to read the storage file with%s",
+                     empty_did ? ": the list's \"did\" is the empty text" : "");
+        } else if (!row->in_storage) {
+            continue;
+        } else if (shared_prefix) {
             snprintf(row->note, sizeof row->note,
                      "the id \"%.255s\" begins \"%.255s\" too: that device's lines also match \"/devices/%.255s\"",
                      id->answer, longer, id->answer);
@@ -102,12 +151,26 @@ struct report {
     char note[160];
 };
 
+/* The report's buffers, the library's: an id of 127 characters at most,
+ * a name of 255. */
+typedef char report_sizes_are_the_librarys[sizeof(((struct report *)0)->device_id) == SELVAR_REPORT_ID_SIZE &&
+                                                   sizeof(((struct report *)0)->name) == SELVAR_REPORT_NAME_SIZE
+                                               ? 1
+                                               : -1];
+
 /* What update_device_info_to_selvar_portal(mac, NULL, -1) would send. */
-static void predict_report(struct report *report, const char *mac) {
+static void predict_report(struct report *report, const char *mac, const struct row *rows) {
     memset(report, 0, sizeof *report);
     get_device_id_from_vxcloud(mac, report->device_id, sizeof report->device_id);
     get_device_name_from_vxcloud(mac, report->name, sizeof report->name);
-    if (selvar_is_placeholder_name(report->name)) {
+    const size_t id_length = strlen(rows[0].answer), name_length = strlen(rows[1].answer);
+    if (id_length >= sizeof report->device_id) {
+        snprintf(report->note, sizeof report->note, "the report sends the id's first %zu of its %zu characters",
+                 sizeof report->device_id - 1, id_length);
+    } else if (name_length >= sizeof report->name) {
+        snprintf(report->note, sizeof report->note, "the report sends the name's first %zu of its %zu characters",
+                 sizeof report->name - 1, name_length);
+    } else if (selvar_is_placeholder_name(report->name)) {
         snprintf(report->note, sizeof report->note, "the name \"%.16s\" is sent as the empty text", report->name);
         report->name[0] = '\0';
     } else if (strncmp(report->name, "Unknown", 7) == 0 || strncmp(report->name, "--", 2) == 0) {
@@ -175,12 +238,8 @@ static void add_json(struct output *out, const struct row *rows, int count, cons
 int explain_device(struct output *out, const char *mac) {
     struct row *rows = calloc(ROW_COUNT, sizeof *rows);
     struct report *report = malloc(sizeof *report);
-    if (rows == NULL || report == NULL) {
-        free(rows);
-        free(report);
-        fprintf(stderr, "selvarctl: out of memory\n");
-        return 3;
-    }
+    int status = EXIT_NOT_BUILT;
+    if (rows == NULL || report == NULL) goto out_of_memory;
     rows[0].field = "id";
     rows[0].list_member = "did";
     rows[0].storage_key = "macs";
@@ -191,18 +250,28 @@ int explain_device(struct output *out, const char *mac) {
         rows[1 + i].attribute = &attributes[i];
     }
     library_begin(out);
-    fill_id_row(&rows[0], mac);
-    for (int i = 1; i < ROW_COUNT; ++i) fill_attribute_row(&rows[i], mac);
-    add_notes(rows, ROW_COUNT, mac);
-    predict_report(report, mac);
+    for (int i = 0; i < ROW_COUNT; ++i) fill_row(&rows[i], mac);
+    int complete = 1;
+    for (int i = 0; i < ROW_COUNT; ++i) complete = complete && filled(&rows[i]);
+    if (complete) {
+        add_notes(rows, ROW_COUNT, mac);
+        predict_report(report, mac, rows);
+    }
     library_end(out);
+    if (!complete) goto out_of_memory;
     int known = 0;
     for (int i = 0; i < ROW_COUNT; ++i) known = known || rows[i].in_list || rows[i].in_storage;
     answer_text(out, "mac", mac);
     answer_bool(out, "known", known);
     if (out->json) add_json(out, rows, ROW_COUNT, report);
     else print_table(rows, ROW_COUNT, report, mac);
+    status = known ? EXIT_FOUND : EXIT_NOT_FOUND;
+    goto done;
+out_of_memory:
+    fprintf(stderr, "selvarctl: out of memory\n");
+done:
+    for (int i = 0; rows != NULL && i < ROW_COUNT; ++i) free_row(&rows[i]);
     free(rows);
     free(report);
-    return known ? 0 : 1;
+    return status;
 }

@@ -9,9 +9,13 @@
 #include "common/attributes.h"
 #include "common/limits.h"
 
-/* Values of the device list and the storage file fit in 512 bytes: the
- * storage file is read in pieces of at most 511 characters. */
+/* The storage file's values fit in 512 bytes: it is read in pieces of at
+ * most 511 characters. The device list's may be longer. */
 #define VALUE_SIZE (SELVAR_ID_PIECE_LIMIT + 1)
+
+/* Where a lookup answers from: the device list, the storage file, or the
+ * list with the storage file as fallback. */
+enum source { FROM_LIST, FROM_STORAGE, FROM_BOTH };
 
 struct attribute {
     const char *name;        /* selvarctl's command */
@@ -24,6 +28,13 @@ struct attribute {
 #define ATTRIBUTE_ONE(name, list_member, storage_key) +1
 enum { ATTRIBUTE_COUNT = 0 SELVAR_ATTRIBUTES(ATTRIBUTE_ONE) };
 extern const struct attribute attributes[ATTRIBUTE_COUNT];
+
+/* What the library's lookup of the id (`attribute` null) or an attribute
+ * from `from` answers for `mac`, whole, as stored: the buffer is grown
+ * until the value no longer fills it. A lookup with fallback answers in the
+ * buffer alone: found when it is not empty. *value is on the heap (null
+ * when out of memory, with 0). */
+int look_up_whole(const char *mac, const struct attribute *attribute, enum source from, char **value);
 
 /* The attribute of that name, or null. */
 const struct attribute *find_attribute(const char *name);

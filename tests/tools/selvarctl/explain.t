@@ -44,3 +44,31 @@ The plain table.
 Nothing is sent.
 
   $ selvarctl explain 00:d9:d1:40:00:04 >/dev/null 2>&1
+
+What the answers leave out is said: values whole, however long; the
+report's cuts; an empty "did", which leaves the storage readers no id; a
+list that does not parse; an id that begins another device's, listed or
+not.
+
+  $ python3 -c 'import json; print(json.dumps([{"did": "d-x", "display_name": "N" * 300, "device_manufacturer": "V" * 600, "macs": [{"mac": "aa:bb:cc:00:00:01"}]}]))' > router/opt/vorlex/etc/device_list.json
+  $ selvarctl -j explain aa:bb:cc:00:00:01 2>/dev/null > long.json
+  $ field rows.4.answer < long.json | wc -c
+  603
+  $ selvarctl vendor aa:bb:cc:00:00:01 | wc -c
+  601
+  $ field report.note < long.json
+  "the report sends the name's first 255 of its 300 characters"
+  $ echo '[{"did": "", "macs": [{"mac": "30:05:5c:80:00:08"}]}]' > router/opt/vorlex/etc/device_list.json
+  $ selvarctl -j explain 30:05:5c:80:00:08 2>/dev/null | field rows.1.note
+  "the storage readers had no id to read the storage file with: the list's \"did\" is the empty text"
+  $ printf '[{"did": "d-1",\n  "macs": [}]\n' > router/opt/vorlex/etc/device_list.json
+  $ selvarctl -j explain 30:05:5c:80:00:08 2>/dev/null | field rows.0.note
+  "the device list does not parse (line 2, column 12: cJSON stops here): every lookup answers from the storage file"
+  $ fresh_router
+  $ printf '/devices/d-0008-printer-2/display_name=|Other printer\n' > other.data
+  $ cat other.data router/opt/vorlex/etc/storage.data > both.data && mv both.data router/opt/vorlex/etc/storage.data
+  $ echo '[]' > router/opt/vorlex/etc/device_list.json
+  $ selvarctl -j explain 30:05:5c:80:00:08 2>/dev/null > prefix.json
+  $ field rows.1.answer < prefix.json; field rows.1.note < prefix.json
+  "Other printer\n"
+  "the id \"d-0008-printer\" begins \"d-0008-printer-2\" too: that device's lines also match \"/devices/d-0008-printer\""
