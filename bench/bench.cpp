@@ -14,7 +14,7 @@
 #include "selvar/outside.h"
 // selvarctl check, C: its one pass over the list and the storage file.
 extern "C" {
-#include "check.h"
+#include "check/check.h"
 }
 
 #include <benchmark/benchmark.h>
@@ -784,13 +784,15 @@ void register_all() {
 
 }  // namespace
 
-// Peak heap of selvarctl check beside the list's text and tree and the
-// storage file's size: check holds the tree and an entry per id line and
-// per device id, never the file.
+// Peak heap of selvarctl check beside the list's text and the storage
+// file's size. check builds no tree of the list: one record's at a time,
+// an entry per MAC, id line and device id. Beyond the agent's text, which
+// a lookup holds too, its peak is held to 1.5 times the text and the file.
 void print_check_heap(std::ostream &out) {
-    out << "\npeak heap of selvarctl check (the list's text and tree, an entry per id line and device id)\n";
+    out << "\npeak heap of selvarctl check beside a lookup's (the agent's text), against 1.5 x (text + file)\n";
     out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12) << "text"
-        << std::setw(12) << "tree" << std::setw(14) << "file bytes" << std::setw(14) << "peak - tree" << "\n";
+        << std::setw(12) << "tree" << std::setw(14) << "file bytes" << std::setw(14) << "peak - text" << std::setw(10)
+        << "ratio" << "\n";
     for (int devices : {1000, 10000}) {
         use_router(devices);
         const TextAndTree sizes = text_and_tree();
@@ -801,9 +803,11 @@ void print_check_heap(std::ostream &out) {
         check_once();
         const std::size_t peak = bench::peak_bytes();
         bench::stop_counting();
+        const long beyond = static_cast<long>(peak) - static_cast<long>(text_bytes);
         out << std::left << std::setw(10) << devices << std::right << std::setw(12) << peak << std::setw(12)
-            << text_bytes << std::setw(12) << tree_bytes << std::setw(14) << file_bytes << std::setw(14)
-            << static_cast<long>(peak) - static_cast<long>(text_bytes + tree_bytes) << "\n";
+            << text_bytes << std::setw(12) << tree_bytes << std::setw(14) << file_bytes << std::setw(14) << beyond
+            << std::setw(10) << std::fixed << std::setprecision(3)
+            << static_cast<double>(beyond) / static_cast<double>(static_cast<long>(text_bytes) + file_bytes) << "\n";
     }
 }
 

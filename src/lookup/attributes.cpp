@@ -17,12 +17,12 @@ namespace {
 
 // An attribute is its place in the table of names, and the exported
 // lookups pass it last: each of them is then a move and a jump.
-#define SELVAR_ATTRIBUTE_INDEX(name, list_member, storage_key) name,
+#define SELVAR_ATTRIBUTE_INDEX(name, list_member, storage_key, what) name,
 enum class Attribute { SELVAR_ATTRIBUTES(SELVAR_ATTRIBUTE_INDEX) };
 
 // Two names an attribute, in the table's order, packed and held in place
 // (no relocations to load): its device-list member, then its storage key.
-#define SELVAR_ATTRIBUTE_NAMES(name, list_member, storage_key) list_member "\0" storage_key "\0"
+#define SELVAR_ATTRIBUTE_NAMES(name, list_member, storage_key, what) list_member "\0" storage_key "\0"
 constexpr char kNames[] = SELVAR_ATTRIBUTES(SELVAR_ATTRIBUTE_NAMES);
 
 const char *name_at(int index) {

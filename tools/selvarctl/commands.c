@@ -5,11 +5,11 @@
 #include "commands.h"
 
 #include "agent_watch.h"
-#include "check.h"
+#include "check/check.h"
 #include "explain.h"
 #include "lookups.h"
 #include "root.h"
-#include "rules.h"
+#include "check/rules.h"
 #include "selvar.h"
 #include "selvar/outside.h"
 
@@ -194,9 +194,10 @@ static int run_report(struct output *out, const struct invocation *call) {
     "as \\n, \\r, \\t or \\xHH (and a backslash as \\\\), then one line end.\n"                  \
     "Exit status 1 and nothing printed when it is not found.\n"
 #define LOOKUP_ARGUMENTS "MAC [--from list|storage|both] [--visible]"
-#define ATTRIBUTE(attribute, what)                                                                    \
-    {attribute, LOOKUP_ARGUMENTS, "the device's " what, LOOKUP_DETAILS("the device's " what),          \
-     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_attribute}
+/* A command for each attribute, from the one table of them. */
+#define ATTRIBUTE(attribute, list_member, storage_key, what)                                             \
+    {#attribute, LOOKUP_ARGUMENTS, "the device's " what, LOOKUP_DETAILS("the device's " what),          \
+     USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_attribute},
 
 const struct command commands[] = {
     {"check", "[--color[=WHEN]] [--all] [--ignore RULE] [--rules]", "why lookups or reports go wrong: every problem in the router's files",
@@ -240,11 +241,7 @@ const struct command commands[] = {
      USES_LIST | USES_STORAGE | USES_ACCESS, TAKES_NAME | TAKES_ALLOWED, ONE_MAC, run_report},
     {"id", LOOKUP_ARGUMENTS, "the device's agent id", LOOKUP_DETAILS("the device's agent id"),
      USES_LIST | USES_STORAGE, TAKES_FROM | TAKES_VISIBLE, ONE_MAC, run_id},
-    ATTRIBUTE("name", "display name"),
-    ATTRIBUTE("os", "operating system"),
-    ATTRIBUTE("type", "type"),
-    ATTRIBUTE("vendor", "vendor"),
-    ATTRIBUTE("model", "model"),
+    SELVAR_ATTRIBUTES(ATTRIBUTE)
     {"device", "MAC", "the device's record in the agent's device list",
      "Prints the device's record from the agent's device list as JSON.\n"
      "Exit status 1 and nothing printed when the list has no such device.\n",

@@ -9,7 +9,8 @@
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
-#include "check.h"
+#include "check/findings.h"
+#include "check/list.h"
 #include "common/limits.h"
 #include "common/report_rules.h"
 #include "exits.h"

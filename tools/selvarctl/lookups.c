@@ -42,7 +42,7 @@ int look_up_whole(const char *mac, const struct attribute *attribute, enum sourc
     return 0;
 }
 
-#define ATTRIBUTE_ROW(name, list_member, storage_key) \
+#define ATTRIBUTE_ROW(name, list_member, storage_key, what) \
     {#name, list_member, storage_key, get_device_##name##_from_vxStorage, get_device_##name##_from_vxcloud},
 const struct attribute attributes[ATTRIBUTE_COUNT] = {SELVAR_ATTRIBUTES(ATTRIBUTE_ROW)};
 

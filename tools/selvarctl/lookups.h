@@ -25,7 +25,7 @@ struct attribute {
     int (*with_fallback)(const char *, char *, int);
 };
 
-#define ATTRIBUTE_ONE(name, list_member, storage_key) +1
+#define ATTRIBUTE_ONE(name, list_member, storage_key, what) +1
 enum { ATTRIBUTE_COUNT = 0 SELVAR_ATTRIBUTES(ATTRIBUTE_ONE) };
 extern const struct attribute attributes[ATTRIBUTE_COUNT];
 

@@ -9,7 +9,7 @@
 #include "lookups.h"
 #include "output.h"
 #include "root.h"
-#include "rules.h"
+#include "check/rules.h"
 
 #include <cjson/cJSON.h>
 #include <errno.h>

@@ -6,7 +6,9 @@
  * characters) and the attribute readers (254) see, so that what is found
  * is what they find. A piece is C text: a NUL ends what can be seen of it. */
 #define _POSIX_C_SOURCE 200809L
-#include "check.h"
+#include "storage.h"
+
+#include "list.h"
 
 #include "common/limits.h"
 #include "common/mac_text.h"

@@ -1,23 +1,16 @@
 /* SPDX-FileCopyrightText: 2026 the selvar authors */
 /* SPDX-License-Identifier: MIT */
-/* selvarctl check: the device list, the storage file, what the two do
- * together to each device's answers, and the lease link. */
+/* What the device list and the storage file together do to each device:
+ * the id the lookups use, and what each attribute lookup finds. */
 #define _POSIX_C_SOURCE 200809L
-#include "check.h"
+#include "devices.h"
 
 #include "common/limits.h"
-#include "exits.h"
-#include "root.h"
-#include "selvar.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-static const char lease_link[] = "/" ROOT_LEASE_LINK;
 static const char devices_prefix[] = SELVAR_DEVICES_PREFIX;
 
 /* ---- each device: the id the lookups use, and what it finds ------------- */
@@ -280,53 +273,3 @@ void check_stored_devices(const struct list_view *list, const struct storage_vie
     free(answering);
 }
 
-/* ---- the lease link --------------------------------------------------------- */
-
-static void check_lease_link(struct findings *findings) {
-    struct output quiet = {0, 0, 1, NULL, -1};
-    library_begin(&quiet);
-    const int answer = selvar_source_of_truth_is_orvanta(lease_link);
-    library_end(&quiet);
-    if (answer == 1) return;
-    struct place where = PLACE_NOWHERE;
-    where.path = lease_link;
-    struct stat status;
-    char target[256] = "";
-    char *message;
-    if (lstat(lease_link, &status) != 0) {
-        message = errno == ENOENT ? text_printf("the lease link is missing")
-                                  : text_printf("the lease link cannot be read: %s", strerror(errno));
-    } else if (!S_ISLNK(status.st_mode)) {
-        message = text_printf("it is not a link but a %s", S_ISDIR(status.st_mode) ? "directory" : "file");
-    } else {
-        const ssize_t length = readlink(lease_link, target, sizeof target - 1);
-        if (length > 0) target[length] = '\0';
-        message = text_printf("the link points to \"%s\", not \"vxleases-ov\"", target);
-    }
-    add_finding(findings, "lease-link", "lease link", where, message,
-                text_printf("the router is not the agent's source of device state: online reports are never sent"));
-}
-
-void check_files(struct findings *findings) {
-    struct list_view list;
-    struct storage_view storage;
-    check_storage_file(&storage, findings);
-    check_device_list(&list, &storage, findings);
-    check_storage_ids(&storage, &list, findings);
-    check_stored_devices(&list, &storage, findings);
-    check_lease_link(findings);
-    free_device_list(&list);
-    free_storage_file(&storage);
-}
-
-int check_router(struct output *out, const struct check_options *options) {
-    struct findings findings;
-    memset(&findings, 0, sizeof findings);
-    findings.options = *options;
-    watch_memory();
-    check_files(&findings);
-    const int status = findings.out_of_memory ? EXIT_INCOMPLETE : findings_matter(&findings) ? EXIT_PROBLEMS : EXIT_FOUND;
-    if (findings.out_of_memory) fputs("selvarctl: check: out of memory: the check could not finish\n", stderr);
-    print_findings(out, &findings);
-    return status;
-}

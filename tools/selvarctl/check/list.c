@@ -7,7 +7,10 @@
  * more memory than a lookup on the same router. Which record answers for
  * a MAC is the lookup's rule: the first listing it, compared exactly. */
 #define _POSIX_C_SOURCE 200809L
-#include "check.h"
+#include "list.h"
+
+#include "devices.h"
+#include "memory.h"
 
 #include "common/limits.h"
 #include "readers/readers.h"
@@ -247,7 +250,7 @@ static int same_member_name(const char *name, const char *other) {
 /* The members the lookups read, by their names in the list. */
 static int is_read_member(const char *name) {
     static const char *const read[] = {"did", "macs", "mac"
-#define READ_MEMBER(attribute, list_member, storage_key) , list_member
+#define READ_MEMBER(attribute, list_member, storage_key, what) , list_member
                                        SELVAR_ATTRIBUTES(READ_MEMBER)};
     for (size_t i = 0; i < sizeof read / sizeof read[0]; ++i) {
         if (same_member_name(name, read[i])) return 1;
