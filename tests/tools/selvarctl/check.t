@@ -142,3 +142,25 @@ Colour only on a terminal or when asked, NO_COLOR honoured.
   \x1b[1mrouter/opt/vorlex/etc/device_list.json:1:2\x1b[0m: \x1b[1;35mwarning:\x1b[0m record 0 (did "x-0"): the MAC text "AA:BB:CC:00:00:00" is not six pairs of small-letter hex digits joined by colons [mac-form] (esc)
   $ NO_COLOR=1 selvarctl check --ignore no-id --color=auto | head -1
   router/opt/vorlex/etc/device_list.json:1:2: warning: record 0 (did "x-0"): the MAC text "AA:BB:CC:00:00:00" is not six pairs of small-letter hex digits joined by colons [mac-form]
+
+Short of memory, check says so, never a fault of the text: exit 4, the
+findings so far, "complete" false. Here cJSON is refused memory while a
+record is parsed, then at once, where the pass hands cJSON a number of
+its own.
+
+  $ fresh_router
+  $ short_of_memory 150 selvarctl --root faulty check
+  selvarctl: check: out of memory: the check could not finish
+  faulty/opt/vorlex/etc/storage.data:12:1: warning: the line has 276 characters, more than the attribute readers' pieces of 254 [storage-long-line]
+    its "display_name=" value is cut to the first 213 of its 235 characters
+  faulty/opt/vorlex/etc/device_list.json:15:3: warning: record 4 (did "d-0005-speaker"): the MAC text "FC:65:DE:50:00:05" is not six pairs of small-letter hex digits joined by colons [mac-form]
+    the list is searched for the MAC text exactly: a lookup of fc:65:de:50:00:05, as the library and the storage file write it, does not find this record
+  checked 5 records with 7 MACs and 23 storage file lines: 0 errors, 2 warnings, 0 notes; out of memory: the check could not finish
+    mac-form               warning 1
+    storage-long-line      warning 1
+  [4]
+  $ echo '[{"did": "d-1", "rank": 1e400, "macs": [{"mac": "aa:bb:cc:00:00:01"}]}]' > router/opt/vorlex/etc/device_list.json
+  $ short_of_memory 0 selvarctl --json check 2>/dev/null | field summary
+  {"records": 0, "macs": 0, "storage_lines": 23, "errors": 0, "warnings": 0, "notes": 0, "rules": {}, "ignored": 0, "complete": false}
+  $ selvarctl check
+  checked 1 record with 1 MAC and 23 storage file lines: no problems found

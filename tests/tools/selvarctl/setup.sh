@@ -9,8 +9,9 @@
 # From the environment: SELVARCTL_COMMAND (the command line that runs
 # selvarctl), SELVARCTL_EMULATED (set when that runs an emulator),
 # SELVAR_EXAMPLES, SELVAR_SOURCE, SELVARCTL_NO_JSON_OBJECTS (a library to
-# preload that makes every report fail), SELVARCTL_DENY_NAMESPACES (runs a
-# command where namespaces are refused).
+# preload that makes every report fail), SELVARCTL_SHORT_OF_MEMORY (one that
+# refuses cJSON memory), SELVARCTL_DENY_NAMESPACES (runs a command where
+# namespaces are refused).
 . "$TESTDIR/command.sh"
 ROUTER=$PWD/router
 fresh_router() {
@@ -29,6 +30,18 @@ without_json_objects() {
         QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS "$@"
     else
         LD_PRELOAD=$SELVARCTL_NO_JSON_OBJECTS ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$@"
+    fi
+}
+# cJSON refused memory after $1 of its allocations (tests/tools/short_of_memory.c);
+# ASan lets the refusal be a null, as malloc's is.
+short_of_memory() {
+    local allocations=$1
+    shift
+    if [ -n "${SELVARCTL_EMULATED-}" ]; then
+        QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY,SELVARCTL_CJSON_ALLOCATIONS=$allocations "$@"
+    else
+        SELVARCTL_CJSON_ALLOCATIONS=$allocations LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_may_return_null=1" "$@"
     fi
 }
 fresh_router

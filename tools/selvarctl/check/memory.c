@@ -21,3 +21,5 @@ void watch_memory(void) {
 }
 
 int memory_failed(void) { return refused; }
+
+void unwatch_memory(void) { cJSON_InitHooks(NULL); }

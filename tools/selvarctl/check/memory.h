@@ -11,4 +11,7 @@ void watch_memory(void);
 /* Whether an allocation of cJSON's failed since watch_memory. */
 int memory_failed(void);
 
+/* cJSON allocates with malloc again. */
+void unwatch_memory(void);
+
 #endif
