@@ -129,7 +129,7 @@ CASES = [
 
     ("mac_shadowed",
      {LIST: '[{"did": "d-1", "macs": [{"mac": "%s"}]},\n {"did": "d-2", "macs": [{"mac": "%s"}]}]\n' % (MAC, MAC)},
-     'DIR/opt/vorlex/etc/device_list.json:2:2: warning: record 1 (did "d-2"): the MAC "aa:bb:cc:00:00:01" is listed by record 0 too (did "d-1") [mac-shadowed]\n'
+     'DIR/opt/vorlex/etc/device_list.json:2:2: warning: device aa:bb:cc:00:00:01: record 1 (did "d-2"): the MAC "aa:bb:cc:00:00:01" is listed by record 0 too (did "d-1") [mac-shadowed]\n'
      '  the first record listing a MAC answers: record 0 answers for aa:bb:cc:00:00:01, and this record is never read for it\n'
      'checked 2 records with 2 MACs and 2 storage file lines: 0 errors, 1 warning, 0 notes\n'
      '  mac-shadowed           warning 1\n',
@@ -303,6 +303,12 @@ CASES = [
      "  the vendor lookup answers it whole only into a buffer of 301 bytes or more: a caller's buffer of 256, as the report holds a name, gets its first 255\n"
      'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 0 warnings, 1 note\n'
      '  value-long             note    1\n', [(["vendor", MAC], 0, "V" * 300 + "\n")]),
+
+    ("empty_attribute", {LIST: record('{"did": "d-1", "device_type": "", "macs": [{"mac": "%s"}]}' % MAC)},
+     'DIR/opt/vorlex/etc/device_list.json:1:2: note: device aa:bb:cc:00:00:01: record 0 (did "d-1"): "device_type" is the empty text [empty-attribute]\n'
+     '  the lookup answers it, empty; the storage file has no "device_type=" for it either\n'
+     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 0 warnings, 1 note\n'
+     '  empty-attribute        note    1\n', [(["type", MAC, "--from", "list"], 0, "\n"), (["type", MAC], 1, "")]),
 
     ("list_under_a_member", {LIST: '{"devices": [{"did": "d-1", "macs": [{"mac": "%s"}]}]}\n' % MAC},
      'DIR/opt/vorlex/etc/device_list.json:1:13: note: record 0: the record is an array, not an object [record-not-object]\n'

@@ -28,7 +28,7 @@ The faulty demo router.
     the list is searched for the MAC text exactly: a lookup of fc:65:de:50:00:05, as the library and the storage file write it, does not find this record
   faulty/opt/vorlex/etc/device_list.json:18:3: warning: device f0:18:98:60:00:06: record 5 (did "d-0006-tablet"): the record has "device_model" but no "device_os_version" [unread-member]
     the model lookup reads "device_os_version", never "device_model": it answers nothing, since the storage file has no "device_model=" for it
-  faulty/opt/vorlex/etc/device_list.json:23:3: warning: record 7 (did "d-0012-phone-old"): the MAC "a4:50:46:20:00:02" is listed by record 1 too (did "d-0002-phone") [mac-shadowed]
+  faulty/opt/vorlex/etc/device_list.json:23:3: warning: device a4:50:46:20:00:02: record 7 (did "d-0012-phone-old"): the MAC "a4:50:46:20:00:02" is listed by record 1 too (did "d-0002-phone") [mac-shadowed]
     the first record listing a MAC answers: record 1 answers for a4:50:46:20:00:02, and this record is never read for it
   checked 8 records with 10 MACs and 23 storage file lines: 0 errors, 4 warnings, 0 notes
     mac-form               warning 1

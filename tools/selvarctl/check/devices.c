@@ -42,6 +42,16 @@ static void find_members(struct device *device) {
 /* Whether the list answers attribute `i` for the device itself. */
 static int list_answers(const struct device *device, int i) { return is_json_text(device->member[i]); }
 
+/* What the storage reader of attribute `i` answers for the device. */
+static const char *stored_value(const struct device *device, int i) {
+    return device->answer[i] != NULL ? device->answer[i]->value[i] : NULL;
+}
+
+/* What the lookup of attribute `i` with fallback answers. */
+static const char *answer_of(const struct device *device, int i) {
+    return is_json_text(device->member[i]) ? device->member[i]->valuestring : stored_value(device, i);
+}
+
 /* Where the storage readers find each attribute for the id, held to 255
  * characters as they hold it; null for nowhere. */
 static void storage_answers(const struct storage_view *storage, const char *id,
@@ -76,6 +86,7 @@ static void check_missing_did(const struct device *device, struct findings *find
                     text_printf("the storage file gives %s no id either: the device-info report sends an empty "
                                 "\"device_id\", and no attribute is read from the storage file",
                                 device->mac));
+    add_answer(findings, "id", FROM_BOTH, device->id);
 }
 
 static void check_id(const struct device *device, struct findings *findings) {
@@ -92,6 +103,8 @@ static void check_id(const struct device *device, struct findings *findings) {
                                 "device-info report sends an empty \"device_id\", and no attribute is read from "
                                 "the storage file",
                                 stored ? " (which gives \"" : "", stored ? stored->id : "", stored ? "\")" : ""));
+        add_answer(findings, "id", FROM_LIST, "");
+        add_answer(findings, "id", FROM_BOTH, "");
         return;
     }
     if (device->record != NULL && stored != NULL && strcmp(stored->id, device->id) != 0)
@@ -101,6 +114,10 @@ static void check_id(const struct device *device, struct findings *findings) {
                     text_printf("the list's \"did\" answers: the storage readers look the device's attributes up "
                                 "under \"%s\", not \"%s\"",
                                 device->id, stored->id));
+    if (device->record != NULL && stored != NULL && strcmp(stored->id, device->id) != 0) {
+        add_answer(findings, "id", FROM_BOTH, device->id);
+        add_answer(findings, "id", FROM_STORAGE, stored->id);
+    }
     if (device->id != NULL && strlen(device->id) >= SELVAR_REPORT_ID_SIZE)
         add_finding(findings, "value-cut", source, device->where,
                     text_printf("the id has %zu characters", strlen(device->id)),
@@ -137,6 +154,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
                     text_printf("the %s lookup reads \"%s\", never \"%s\": it answers %s", attributes[i].name,
                                 attributes[i].list_member, twin, says ? says : ""));
         free(says);
+        add_answer(findings, attributes[i].name, FROM_BOTH, answer_of(device, i));
         return;
     }
     if (!is_json_text(member)) {
@@ -145,6 +163,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
                     text_printf("\"%s\" is %s, not text", member->string, json_type_name(member)),
                     text_printf("the lookup takes it as absent and answers %s", says ? says : ""));
         free(says);
+        add_answer(findings, attributes[i].name, FROM_BOTH, answer_of(device, i));
         return;
     }
     const size_t length = strlen(member->valuestring);
@@ -163,6 +182,8 @@ static void check_attribute(const struct device *device, const struct storage_vi
                                        attributes[i].storage_key, held->first_line[i])
                          : text_printf("the lookup answers it, empty; the storage file has no \"%s\" for it either",
                                        attributes[i].storage_key));
+        add_answer(findings, attributes[i].name, FROM_LIST, "");
+        add_answer(findings, attributes[i].name, FROM_BOTH, "");
     } else if (strcmp(attributes[i].name, "name") == 0 && length >= SELVAR_REPORT_NAME_SIZE) {
         add_finding(findings, "value-cut", source, device->where,
                     text_printf("\"%s\" has %zu characters", member->string, length),
@@ -175,6 +196,7 @@ static void check_attribute(const struct device *device, const struct storage_vi
                     text_printf("the %s lookup answers it whole only into a buffer of %zu bytes or more: a caller's "
                                 "buffer of %d, as the report holds a name, gets its first %d",
                                 attributes[i].name, length + 1, SELVAR_REPORT_NAME_SIZE, SELVAR_REPORT_NAME_SIZE - 1));
+        add_answer(findings, attributes[i].name, FROM_BOTH, member->valuestring);
     }
 }
 
@@ -191,6 +213,7 @@ static void check_id_in_storage(const struct device *device, const struct storag
                                 "\"/devices/\" and them within pieces of %d",
                                 length, SELVAR_STORED_ID_SIZE - 1, SELVAR_ATTRIBUTE_PIECE_LIMIT),
                     text_printf("no attribute of this device is read from the storage file"));
+        for (int i = 0; i < ATTRIBUTE_COUNT; ++i) add_answer(findings, attributes[i].name, FROM_STORAGE, NULL);
         return;
     }
     /* One finding for each other id answering, its attributes listed. */
@@ -202,10 +225,12 @@ static void check_id_in_storage(const struct device *device, const struct storag
     for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
         if (others[i] == NULL) continue;
         char lines[ATTRIBUTE_COUNT * 48] = "";
+        int answered[ATTRIBUTE_COUNT] = {0};
         for (int j = i; j < ATTRIBUTE_COUNT; ++j) {
             if (others[j] != others[i]) continue;
             snprintf(lines + strlen(lines), sizeof lines - strlen(lines), "%s%s (line %ld)", j > i ? ", " : "",
                      attributes[j].storage_key, others[j]->first_line[j]);
+            answered[j] = 1;
             if (j > i) others[j] = NULL;
         }
         add_finding(findings, "id-prefix", device->source, device->where,
@@ -213,6 +238,9 @@ static void check_id_in_storage(const struct device *device, const struct storag
                     text_printf("the storage readers search \"/devices/%s\", which the other device's lines hold too, "
                                 "and first: this device answers its %s",
                                 device->id, lines));
+        for (int j = i; j < ATTRIBUTE_COUNT; ++j) {
+            if (answered[j]) add_answer(findings, attributes[j].name, FROM_BOTH, answer_of(device, j));
+        }
     }
 }
 

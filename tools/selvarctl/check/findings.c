@@ -1,5 +1,6 @@
 /* SPDX-FileCopyrightText: 2026 the selvar authors */
 /* SPDX-License-Identifier: MIT */
+#define _POSIX_C_SOURCE 200809L
 #include "findings.h"
 
 #include "root.h"
@@ -85,6 +86,7 @@ void add_finding(struct findings *findings, const char *rule_id, const char *sou
         fprintf(stderr, "selvarctl: no rule %s\n", rule_id); /* a fault of check's own */
         abort();
     }
+    findings->last_kept = -1;
     if (is_ignored(findings, rule)) {
         findings->ignored += 1;
         free(message);
@@ -106,11 +108,26 @@ void add_finding(struct findings *findings, const char *rule_id, const char *sou
     free(message);
     free(consequence);
     if (shown_message == NULL || shown_consequence == NULL) findings->out_of_memory = 1;
-    findings->items[findings->count++] = (struct finding){rule, source, where, shown_message, shown_consequence};
+    findings->last_kept = (long)findings->count;
+    findings->items[findings->count++] =
+        (struct finding){rule, source, where, shown_message, shown_consequence, {{NULL, FROM_BOTH, NULL}}, 0};
     findings->by_severity[rule->severity] += 1;
 }
 
+void add_answer(struct findings *findings, const char *lookup, enum source from, const char *value) {
+    if (findings->last_kept < 0 || (size_t)findings->last_kept >= findings->count) return;
+    struct finding *finding = &findings->items[findings->last_kept];
+    if (finding->answer_count == ANSWERS_MAX) return;
+    char *copy = value != NULL ? strdup(value) : NULL;
+    if (value != NULL && copy == NULL) {
+        findings->out_of_memory = 1;
+        return;
+    }
+    finding->answers[finding->answer_count++] = (struct answer){lookup, from, copy};
+}
+
 static void free_finding(struct finding *finding) {
+    for (int i = 0; i < finding->answer_count; ++i) free(finding->answers[i].value);
     free(finding->message);
     free(finding->consequence);
     free((char *)finding->where.did);
@@ -233,6 +250,19 @@ static cJSON *json_of(const struct finding *finding) {
     cJSON_AddItemToObject(item, "message", finding->message ? cJSON_CreateString(finding->message) : cJSON_CreateNull());
     cJSON_AddItemToObject(item, "consequence",
                           finding->consequence ? cJSON_CreateString(finding->consequence) : cJSON_CreateNull());
+    if (finding->answer_count > 0) {
+        static const char *const from_names[] = {"list", "storage", "both"};
+        cJSON *answers = cJSON_AddArrayToObject(item, "answers");
+        for (int i = 0; i < finding->answer_count && answers != NULL; ++i) {
+            const struct answer *answer = &finding->answers[i];
+            cJSON *one = cJSON_CreateObject();
+            if (one == NULL) break;
+            cJSON_AddStringToObject(one, "lookup", answer->lookup);
+            cJSON_AddStringToObject(one, "from", from_names[answer->from]);
+            cJSON_AddItemToObject(one, "answer", answer->value ? cJSON_CreateString(answer->value) : cJSON_CreateNull());
+            cJSON_AddItemToArray(answers, one);
+        }
+    }
     return item;
 }
 

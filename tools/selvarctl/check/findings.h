@@ -6,6 +6,7 @@
 #ifndef SELVARCTL_FINDINGS_H
 #define SELVARCTL_FINDINGS_H
 
+#include "lookups.h"
 #include "output.h"
 #include "rules.h"
 
@@ -21,12 +22,23 @@ struct place {
 };
 #define PLACE_NOWHERE {-1, -1, -1, -1, NULL, NULL, NULL}
 
+/* What a library lookup answers for the finding's device, which its
+ * consequence says. */
+struct answer {
+    const char *lookup; /* selvarctl's command: "id" or an attribute's name */
+    enum source from;
+    char *value; /* null: it answers nothing */
+};
+#define ANSWERS_MAX 6
+
 struct finding {
     const struct rule *rule;
     const char *source; /* "device list", "storage file", "lease link" */
     struct place where; /* `did`, `path` and `mac` owned */
     char *message;
     char *consequence;
+    struct answer answers[ANSWERS_MAX];
+    int answer_count;
 };
 
 /* How check shows what it found. */
@@ -46,6 +58,7 @@ struct findings {
     long by_severity[SEVERITY_COUNT];
     long ignored;      /* findings of rules --ignore names */
     int out_of_memory; /* the check could not finish: said, and `complete` false */
+    long last_kept;    /* the finding added last, when it was kept; -1 */
     struct check_options options;
 };
 
@@ -68,6 +81,10 @@ void *grow_array(void *items, size_t *capacity, size_t count, size_t size);
  * `consequence` (from text_printf). */
 void add_finding(struct findings *findings, const char *rule, const char *source, struct place where, char *message,
                  char *consequence);
+
+/* What lookup `lookup` from `from` answers for the device of the finding
+ * added last (`value`, null for nothing); nothing when it was ignored. */
+void add_answer(struct findings *findings, const char *lookup, enum source from, const char *value);
 
 /* Takes back the findings from the `mark`th on. */
 void drop_findings_from(struct findings *findings, size_t mark);

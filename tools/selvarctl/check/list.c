@@ -316,12 +316,14 @@ struct record_check {
 
 static void check_shadowed(const struct listed_mac *first, const char *mac, struct place where,
                            struct findings *findings) {
+    where.mac = mac;
     add_finding(findings, "mac-shadowed", source, where,
                 text_printf("the MAC \"%s\" is listed by record %ld too%s%s%s", mac, first->record,
                             first->did ? " (did \"" : "", first->did ? first->did : "", first->did ? "\")" : ""),
                 text_printf("the first record listing a MAC answers: record %ld answers for %s, and this record is "
                             "never read for it",
                             first->record, mac));
+    add_answer(findings, "id", FROM_LIST, first->did);
 }
 
 static int element_seen(void *context, const cJSON *element, const cJSON *mac) {

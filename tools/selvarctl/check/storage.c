@@ -190,7 +190,10 @@ static struct stored_device *device_named(struct reading *r, const char *id, siz
     if (copy == NULL) return NULL;
     struct stored_device *device = &devices[view->device_count++];
     device->id = copy;
-    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) device->first_piece[i] = device->first_line[i] = -1;
+    for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
+        device->first_piece[i] = device->first_line[i] = -1;
+        device->value[i] = NULL;
+    }
     return device;
 }
 
@@ -207,6 +210,15 @@ static unsigned keys_in(const char *text) {
         }
     }
     return keys;
+}
+
+/* The value the attribute readers take from `piece` for the id of
+ * `length` characters after `devices` ("/devices/<id>"), by their rule;
+ * null when they would not take it. */
+static const char *value_given(const char *piece, const char *devices, size_t length, const char *key) {
+    char search_key[sizeof devices_prefix + ATTRIBUTE_PIECE];
+    snprintf(search_key, sizeof search_key, "%.*s", (int)(sizeof devices_prefix - 1 + length), devices);
+    return selvar_attribute_value(piece, search_key, key);
 }
 
 /* A piece of the attribute readers: for each "/devices/<id>" in it and each
@@ -227,9 +239,12 @@ static void read_attribute_piece(struct reading *r, const char *piece, long offs
                 r->findings->out_of_memory = 1;
                 return;
             }
-            if (device->first_piece[i] < 0) {
+            const char *value = value_given(piece, at, length, attributes[i].storage_key);
+            if (device->first_piece[i] < 0 && value != NULL) {
                 device->first_piece[i] = r->piece;
                 device->first_line[i] = r->line;
+                device->value[i] = strdup(value);
+                if (device->value[i] == NULL) r->findings->out_of_memory = 1;
             }
             /* What this line gives its own device, for the length rule. */
             if (strncmp(id, r->line_device, length) == 0 && r->line_device[length] == '\0' &&
@@ -477,6 +492,8 @@ void check_storage_ids(const struct storage_view *view, const struct list_view *
                                               first->id, entry->id, did)
                                 : text_printf("the first id line answers: %s's id is \"%s\", never \"%s\"", entry->mac,
                                               first->id, entry->id));
+        add_answer(findings, "id", FROM_STORAGE, first->id);
+        add_answer(findings, "id", FROM_BOTH, did != NULL ? did : first->id);
     }
 }
 
@@ -549,7 +566,10 @@ void stored_answers(const struct storage_view *view, const char *id,
 
 void free_storage_file(struct storage_view *view) {
     for (size_t i = 0; i < view->id_count; ++i) free(view->ids[i].id);
-    for (size_t i = 0; i < view->device_count; ++i) free(view->devices[i].id);
+    for (size_t i = 0; i < view->device_count; ++i) {
+        free(view->devices[i].id);
+        for (int a = 0; a < ATTRIBUTE_COUNT; ++a) free(view->devices[i].value[a]);
+    }
     free(view->ids);
     free(view->devices);
     memset(view, 0, sizeof *view);

@@ -30,6 +30,7 @@ struct stored_device {
     char *id;
     long first_piece[ATTRIBUTE_COUNT];
     long first_line[ATTRIBUTE_COUNT];
+    char *value[ATTRIBUTE_COUNT]; /* what that piece gives the readers */
 };
 
 struct storage_view {
