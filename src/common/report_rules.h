@@ -10,9 +10,13 @@
 
 /* The agent and the device table use "--" and "Unknown" for "no name"
  * (those exact texts); the reports send them as the empty text. */
+#define SELVAR_PLACEHOLDER_NAMES(X) X("--") X("Unknown")
+
+#define SELVAR_IS_NAMED(placeholder) || strcmp(name, placeholder) == 0
 static inline int selvar_is_placeholder_name(const char *name) {
-    return strcmp(name, "--") == 0 || strcmp(name, "Unknown") == 0;
+    return 0 SELVAR_PLACEHOLDER_NAMES(SELVAR_IS_NAMED);
 }
+#undef SELVAR_IS_NAMED
 
 /* "traffic_blocked" of the device-info report: from the caller's access
  * state `allowed` (1 allowed, 0 blocked) as it is, else (-1) from the access

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "text.h"
 
+#include "ascii.h"
+
 #include <cstring>
 
 namespace selvar {
@@ -13,7 +15,7 @@ void copy_bounded(char *dst, int size, const char *src) {
 
 void lowercase_ascii(char *text, int size) {
     for (int i = 0; i < size; ++i) {
-        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+        text[i] = selvar_small_letter(text[i]);
     }
 }
 

@@ -4,13 +4,14 @@
 // functions, for the host process to provide) and its installation.
 #pragma once
 
+#include "../common/router_paths.h"
 #include "selvar/outside.h"
 
 namespace selvar {
 
 // Where the agent's installation keeps what we read.
-constexpr const char kStorageFile[] = "/opt/vorlex/etc/storage.data";
-constexpr const char kLeaseLink[] = "/opt/vorlex/bin/vxleases";
+constexpr const char kStorageFile[] = SELVAR_STORAGE_FILE_PATH;
+constexpr const char kLeaseLink[] = SELVAR_LEASE_LINK_PATH;
 constexpr const char kRouterFedLeases[] = "vxleases-ov";
 
 }  // namespace selvar

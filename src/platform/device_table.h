@@ -4,10 +4,11 @@
 // outside functions) and the table it reads.
 #pragma once
 
+#include "../common/router_paths.h"
 #include "selvar/outside.h"
 
 namespace selvar {
 
-constexpr const char kDeviceTable[] = "/tmp/devices.json";
+constexpr const char kDeviceTable[] = SELVAR_DEVICE_TABLE_PATH;
 
 }  // namespace selvar

@@ -20,7 +20,7 @@
 #include <unistd.h>
 
 static const char *const source_names[] = {"list", "storage", "both"};
-static const char default_lease_link[] = "/" ROOT_LEASE_LINK;
+static const char default_lease_link[] = SELVAR_LEASE_LINK_PATH;
 
 const char exit_status_text[] =
     "  0  found, or the report sent\n"

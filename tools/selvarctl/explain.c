@@ -63,7 +63,7 @@ static int ends_in_line_end(const char *value) {
  * attribute readers also take for "/devices/<id>": any device's, listed or
  * not. */
 static int longer_id_of(const char *id, char *longer, size_t size) {
-    FILE *file = fopen("/" ROOT_STORAGE_FILE, "r");
+    FILE *file = fopen(SELVAR_STORAGE_FILE_PATH, "r");
     if (file == NULL) return 0;
     char prefix[SELVAR_STORED_ID_SIZE + sizeof SELVAR_DEVICES_PREFIX];
     snprintf(prefix, sizeof prefix, "%s%s", SELVAR_DEVICES_PREFIX, id);
@@ -145,19 +145,22 @@ static void add_notes(struct row *rows, int count, const char *mac) {
     }
 }
 
+/* In the report's own sizes: an id of 127 characters at most, a name of
+ * 255. */
 struct report {
-    char device_id[128];
-    char name[256];
+    char device_id[SELVAR_REPORT_ID_SIZE];
+    char name[SELVAR_REPORT_NAME_SIZE];
     int traffic_blocked;
     char note[160];
 };
 
-/* The report's buffers, the library's: an id of 127 characters at most,
- * a name of 255. */
-typedef char report_sizes_are_the_librarys[sizeof(((struct report *)0)->device_id) == SELVAR_REPORT_ID_SIZE &&
-                                                   sizeof(((struct report *)0)->name) == SELVAR_REPORT_NAME_SIZE
-                                               ? 1
-                                               : -1];
+
+/* Whether `name` begins with a placeholder name without being one. */
+static int begins_with_placeholder(const char *name) {
+#define SELVARCTL_BEGINS_WITH(placeholder) || strncmp(name, placeholder, strlen(placeholder)) == 0
+    return 0 SELVAR_PLACEHOLDER_NAMES(SELVARCTL_BEGINS_WITH);
+#undef SELVARCTL_BEGINS_WITH
+}
 
 /* What update_device_info_to_selvar_portal(mac, NULL, -1) would send. */
 static void predict_report(struct report *report, const char *mac, const struct row *rows) {
@@ -174,7 +177,7 @@ static void predict_report(struct report *report, const char *mac, const struct 
     } else if (selvar_is_placeholder_name(report->name)) {
         snprintf(report->note, sizeof report->note, "the name \"%.16s\" is sent as the empty text", report->name);
         report->name[0] = '\0';
-    } else if (strncmp(report->name, "Unknown", 7) == 0 || strncmp(report->name, "--", 2) == 0) {
+    } else if (begins_with_placeholder(report->name)) {
         snprintf(report->note, sizeof report->note,
                  "only the exact texts \"Unknown\" and \"--\" are sent empty: this name is sent as it is");
     }

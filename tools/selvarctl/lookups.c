@@ -2,6 +2,7 @@
 /* SPDX-License-Identifier: MIT */
 #include "lookups.h"
 
+#include "common/ascii.h"
 #include "common/mac_text.h"
 #include "selvar.h"
 
@@ -75,6 +76,6 @@ int mac_text_at(const char *at, int *small_letters) {
 }
 
 void mac_in_small_letters(const char *mac, char small[18]) {
-    for (int i = 0; i < 17; ++i) small[i] = (char)(mac[i] >= 'A' && mac[i] <= 'F' ? mac[i] - 'A' + 'a' : mac[i]);
+    for (int i = 0; i < 17; ++i) small[i] = selvar_small_letter(mac[i]);
     small[17] = '\0';
 }

@@ -200,7 +200,7 @@ static int copy_router_files(int dir_fd, const char *dir, const char *into) {
     for (int i = 0; router_files[i] != NULL && status == 0; ++i)
         status = copy_router_file(dir_fd, dir, router_files[i], into, &copy_errors[i]);
     char log[PATH_MAX];
-    if (snprintf(log, sizeof log, "%s/opt/vorlex/log/received.log", into) >= (int)sizeof log)
+    if (snprintf(log, sizeof log, "%s" SELVAR_RECEIVED_LOG_PATH, into) >= (int)sizeof log)
         return root_error(dir, "path too long", into);
     make_parents(log);
     return status;

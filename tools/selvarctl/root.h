@@ -8,12 +8,14 @@
 #ifndef SELVARCTL_ROOT_H
 #define SELVARCTL_ROOT_H
 
+#include "common/router_paths.h"
+
 /* The router's files, relative to DIR as to "/". */
-#define ROOT_DEVICE_LIST "opt/vorlex/etc/device_list.json"
-#define ROOT_STORAGE_FILE "opt/vorlex/etc/storage.data"
-#define ROOT_LEASE_LINK "opt/vorlex/bin/vxleases"
-#define ROOT_DEVICE_TABLE "tmp/devices.json"
-#define ROOT_AC_LIST "tmp/ac_mac_list"
+#define ROOT_DEVICE_LIST (SELVAR_DEVICE_LIST_PATH + 1)
+#define ROOT_STORAGE_FILE (SELVAR_STORAGE_FILE_PATH + 1)
+#define ROOT_LEASE_LINK (SELVAR_LEASE_LINK_PATH + 1)
+#define ROOT_DEVICE_TABLE (SELVAR_DEVICE_TABLE_PATH + 1)
+#define ROOT_AC_LIST (SELVAR_AC_LIST_PATH + 1)
 
 /* Checks that DIR has every file of `needed` (null-terminated), then
  * enters a new mount namespace (and a user namespace when not root) with

@@ -154,9 +154,9 @@ int findings_matter(const struct findings *findings) {
  * and for the list, which has no file there, the agent's function. */
 static void print_file(const struct findings *findings, const struct finding *finding) {
     const char *root = findings->options.root;
-    const char *file = strcmp(finding->source, "device list") == 0    ? "/" ROOT_DEVICE_LIST
-                       : strcmp(finding->source, "storage file") == 0 ? "/" ROOT_STORAGE_FILE
-                                                                      : "/" ROOT_LEASE_LINK;
+    const char *file = strcmp(finding->source, "device list") == 0    ? SELVAR_DEVICE_LIST_PATH
+                       : strcmp(finding->source, "storage file") == 0 ? SELVAR_STORAGE_FILE_PATH
+                                                                      : SELVAR_LEASE_LINK_PATH;
     if (root != NULL) {
         const size_t length = strlen(root);
         printf("%.*s%s", (int)(length > 1 && root[length - 1] == '/' ? length - 1 : length), root, file);

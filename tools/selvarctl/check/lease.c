@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static const char lease_link[] = "/" ROOT_LEASE_LINK;
+static const char lease_link[] = SELVAR_LEASE_LINK_PATH;
 
 /* ---- the lease link --------------------------------------------------------- */
 

@@ -12,6 +12,7 @@
 #include "devices.h"
 #include "memory.h"
 
+#include "common/ascii.h"
 #include "common/limits.h"
 #include "readers/readers.h"
 #include "selvar/outside.h"
@@ -27,7 +28,7 @@ static const char source[] = "device list";
 
 size_t stored_list_length(void) {
     struct stat status;
-    return stat("/" ROOT_DEVICE_LIST, &status) == 0 && S_ISREG(status.st_mode) ? (size_t)status.st_size : 0;
+    return stat(SELVAR_DEVICE_LIST_PATH, &status) == 0 && S_ISREG(status.st_mode) ? (size_t)status.st_size : 0;
 }
 
 const char *json_type_name(const cJSON *item) {
@@ -240,9 +241,7 @@ static void check_after_root(struct list_view *list, size_t end, struct findings
 static int same_member_name(const char *name, const char *other) {
     if (name == NULL || other == NULL) return 0;
     for (; *other != '\0'; ++name, ++other) {
-        const int a = *name >= 'A' && *name <= 'Z' ? *name - 'A' + 'a' : *name;
-        const int b = *other >= 'A' && *other <= 'Z' ? *other - 'A' + 'a' : *other;
-        if (a != b) return 0;
+        if (selvar_small_letter(*name) != selvar_small_letter(*other)) return 0;
     }
     return *name == '\0';
 }

@@ -23,7 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#define STORAGE_FILE "/" ROOT_STORAGE_FILE
+#define STORAGE_FILE SELVAR_STORAGE_FILE_PATH
 #define ID_PIECE SELVAR_ID_PIECE_LIMIT
 #define ATTRIBUTE_PIECE SELVAR_ATTRIBUTE_PIECE_LIMIT
 /* 511 and 254 share no factor: a segment this long ends where pieces of
