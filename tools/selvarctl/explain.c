@@ -11,6 +11,7 @@
 
 #include "check/findings.h"
 #include "check/list.h"
+#include "check/storage.h"
 #include "common/limits.h"
 #include "common/report_rules.h"
 #include "exits.h"
@@ -84,6 +85,32 @@ static int longer_id_of(const char *id, char *longer, size_t size) {
     return found;
 }
 
+/* A line of the storage file that holds `mac` (small letters) as an id
+ * line would, but that the id scan passes over: its number and why. */
+static char *passed_over_id_line(const char *mac) {
+    FILE *file = fopen(SELVAR_STORAGE_FILE_PATH, "r");
+    if (file == NULL) return NULL;
+    char *line = NULL, *why = NULL;
+    size_t capacity = 0;
+    long number = 0;
+    ssize_t length;
+    while (why == NULL && (length = getline(&line, &capacity, file)) > 0) {
+        number += 1;
+        /* The id scan's first piece of the line. */
+        const size_t piece = (size_t)length < SELVAR_ID_PIECE_LIMIT ? (size_t)length : SELVAR_ID_PIECE_LIMIT;
+        const char kept = line[piece];
+        line[piece] = '\0';
+        char *reason = id_line_passed_over(line, piece, mac);
+        line[piece] = kept;
+        if (reason != NULL) why = text_printf("line %ld of the storage file holds %s, but the id scan passes over it: %s",
+                                              number, mac, reason);
+        free(reason);
+    }
+    free(line);
+    fclose(file);
+    return why;
+}
+
 /* What keeps the list from answering at all, or null when it can. */
 static char *list_trouble(void) {
     char *text = NULL;
@@ -123,6 +150,15 @@ static void add_notes(struct row *rows, int count, const char *mac) {
         mac_in_small_letters(mac, lower);
         snprintf(id->note, sizeof id->note,
                  "the device list matches MAC text exactly and lists small letters: try %s", lower);
+    }
+    if (!id->in_storage) {
+        char small[18];
+        mac_in_small_letters(mac, small);
+        char *passed_over = passed_over_id_line(small);
+        if (passed_over != NULL)
+            snprintf(id->note + strlen(id->note), sizeof id->note - strlen(id->note), "%s%s",
+                     id->note[0] != '\0' ? "; " : "", passed_over);
+        free(passed_over);
     }
     const int empty_did = id->in_list && id->list_value[0] == '\0';
     char longer[SELVAR_STORED_ID_SIZE] = "";

@@ -72,3 +72,9 @@ not.
   $ field rows.1.answer < prefix.json; field rows.1.note < prefix.json
   "Other printer\n"
   "the id \"d-0008-printer\" begins \"d-0008-printer-2\" too: that device's lines also match \"/devices/d-0008-printer\""
+  $ fresh_router
+  $ sed -i 's|^/devices/d-0008-printer/macs/|/devices/d-0008-printer/MACS/|' router/opt/vorlex/etc/storage.data
+  $ selvarctl -j explain 30:05:5c:80:00:08 2>/dev/null > passed_over.json
+  [1]
+  $ field rows.0.note < passed_over.json
+  "line 5 of the storage file holds 30:05:5c:80:00:08, but the id scan passes over it: the line has \"MACS\", not \"macs\""

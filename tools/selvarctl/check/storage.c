@@ -5,7 +5,7 @@
  * into a line), and each segment is cut into the pieces the id scan (511
  * characters) and the attribute readers (254) see, so that what is found
  * is what they find. A piece is C text: a NUL ends what can be seen of it. */
-#define _POSIX_C_SOURCE 200809L
+#define _GNU_SOURCE
 #include "storage.h"
 
 #include "list.h"
@@ -106,6 +106,14 @@ struct reading {
     char piece_id[ID_PIECE + 1];
 };
 
+char *id_line_passed_over(const char *piece, size_t length, const char *mac) {
+    char id[ID_PIECE + 1];
+    if (find_any_case(piece, length, "macs") < 0 || memmem(piece, length, mac, 17) == NULL ||
+        selvar_id_line_id(piece, mac, id))
+        return NULL;
+    return why_passed_over(piece, length, mac);
+}
+
 /* The first piece of a line that looks like an id line for a MAC but that
  * the id scan does not take for it. */
 static void check_passed_over(struct reading *r, const char *piece, size_t length) {
@@ -113,14 +121,15 @@ static void check_passed_over(struct reading *r, const char *piece, size_t lengt
     int lower;
     for (size_t i = 0; i + 17 <= length; ++i) {
         if (!mac_text_at(piece + i, &lower) || !lower) continue;
-        char mac[18], id[ID_PIECE + 1];
+        char mac[18];
         memcpy(mac, piece + i, 17);
         mac[17] = '\0';
-        if (selvar_id_line_id(piece, mac, id)) continue;
+        char *why = id_line_passed_over(piece, length, mac);
+        if (why == NULL) continue;
         struct place where = PLACE_NOWHERE;
         where.line = r->line;
         where.mac = mac;
-        add_finding(r->findings, "storage-passed-over", source, where, why_passed_over(piece, length, mac),
+        add_finding(r->findings, "storage-passed-over", source, where, why,
                     text_printf("the id scan passes over the line: it gives %s no id", mac));
         return;
     }

@@ -56,6 +56,12 @@ void stored_answers(const struct storage_view *storage, const char *id,
 
 void free_storage_file(struct storage_view *storage);
 
+/* Why the id scan passes over `piece` (the first piece of a line,
+ * `length` bytes, NUL-terminated after them) though it holds MAC text `mac`
+ * (small letters) and "macs" in some case; null when it takes it, or when
+ * the line holds neither. On the heap. */
+char *id_line_passed_over(const char *piece, size_t length, const char *mac);
+
 /* Id lines giving one MAC different ids, said with what the lookups
  * answer, the list's "did" included. */
 void check_storage_ids(const struct storage_view *storage, const struct list_view *list, struct findings *findings);
