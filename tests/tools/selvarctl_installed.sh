@@ -30,6 +30,8 @@ runpath=$(readelf -dW "$moved/bin/selvarctl" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]
 [[ $runpath == *'$ORIGIN'* && $runpath != *"$work"* ]] && pass "RUNPATH $runpath" || fail "RUNPATH '$runpath'"
 version=$(sed -n 's/^project(selvar VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 [ "$("$moved/bin/selvarctl" --version)" = "selvarctl $version" ] && pass "--version" || fail "--version: $("$moved/bin/selvarctl" --version 2>&1)"
+grep -q "^\.TH SELVARCTL 1 .* \"selvar $version\" " "$moved/share/man/man1/selvarctl.1" && pass "the man page says selvar $version" ||
+    fail "the man page's version: $(grep '^\.TH' "$moved/share/man/man1/selvarctl.1")"
 got=$("$moved/bin/selvarctl" --root "$source/examples/router" name 30:05:5c:80:00:08 2>&1)
 skipped=""
 case "$got" in
