@@ -310,6 +310,12 @@ CASES = [
      'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 0 warnings, 1 note\n'
      '  empty-attribute        note    1\n', [(["type", MAC, "--from", "list"], 0, "\n"), (["type", MAC], 1, "")]),
 
+    ("list_with_a_nul", {LIST: b'[{"did": "d-1", "macs": [{"mac": "aa:bb:cc:00:00:01"}]},\x00\n {"did": "d-2"}]\n'},
+     'DIR/opt/vorlex/etc/device_list.json:1:57: error: the list does not parse: a NUL byte ends its text at byte 56, of 75 [list-syntax]\n'
+     '  no lookup finds any device in it: every lookup answers from the storage file\n'
+     'checked 0 records with 0 MACs and 2 storage file lines: 1 error, 0 warnings, 0 notes\n'
+     '  list-syntax            error   1\n', [(["id", MAC, "--from", "list"], 1, ""), (["id", MAC], 0, "d-1\n")]),
+
     ("list_under_a_member", {LIST: '{"devices": [{"did": "d-1", "macs": [{"mac": "%s"}]}]}\n' % MAC},
      'DIR/opt/vorlex/etc/device_list.json:1:13: note: record 0: the record is an array, not an object [record-not-object]\n'
      '  no lookup reads it\n'
