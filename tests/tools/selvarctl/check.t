@@ -150,7 +150,6 @@ its own.
 
   $ fresh_router
   $ short_of_memory 150 selvarctl --root faulty check
-  selvarctl: check: out of memory: the check could not finish
   faulty/opt/vorlex/etc/storage.data:12:1: warning: the line has 276 characters, more than the attribute readers' pieces of 254 [storage-long-line]
     its "display_name=" value is cut to the first 213 of its 235 characters
   faulty/opt/vorlex/etc/device_list.json:15:3: warning: record 4 (did "d-0005-speaker"): the MAC text "FC:65:DE:50:00:05" is not six pairs of small-letter hex digits joined by colons [mac-form]
@@ -158,6 +157,7 @@ its own.
   checked 5 records with 7 MACs and 23 storage file lines: 0 errors, 2 warnings, 0 notes; out of memory: the check could not finish
     mac-form               warning 1
     storage-long-line      warning 1
+  selvarctl: check: out of memory: the check could not finish
   [4]
   $ echo '[{"did": "d-1", "rank": 1e400, "macs": [{"mac": "aa:bb:cc:00:00:01"}]}]' > router/opt/vorlex/etc/device_list.json
   $ short_of_memory 0 selvarctl --json check 2>/dev/null | field summary

@@ -114,4 +114,4 @@ a finding of check, not a failure of --root.
     storage-unreadable     error   1
   [6]
   $ selvarctl --root copy --json check | field findings.0.message
-  "the storage file cannot be read: Too many levels of symbolic links"
+  "the storage file cannot be read: (Too many levels of symbolic links|Symbolic link loop)" (re)

@@ -33,15 +33,23 @@ without_json_objects() {
     fi
 }
 # cJSON refused memory after $1 of its allocations (tests/tools/short_of_memory.c);
-# ASan lets the refusal be a null, as malloc's is.
+# ASan lets the refusal be a null, as malloc's is, and its warning of it
+# is left out of what the command says on standard error (shown after its
+# standard output).
 short_of_memory() {
-    local allocations=$1
+    local allocations=$1 errors status
     shift
+    errors=$(mktemp)
     if [ -n "${SELVARCTL_EMULATED-}" ]; then
-        QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY,SELVARCTL_CJSON_ALLOCATIONS=$allocations "$@"
+        QEMU_SET_ENV=LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY,SELVARCTL_CJSON_ALLOCATIONS=$allocations "$@" 2>"$errors"
     else
         SELVARCTL_CJSON_ALLOCATIONS=$allocations LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY \
-            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_may_return_null=1" "$@"
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_may_return_null=1" \
+            "$@" 2>"$errors"
     fi
+    status=$?
+    grep -v 'WARNING: AddressSanitizer failed to allocate' "$errors" >&2
+    rm -f "$errors"
+    return $status
 }
 fresh_router
