@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct Failing {
     selvar_walk_failure failure;
     std::size_t at;
 };
+
+// By its name: gtest would print the padding bytes too.
+void PrintTo(const Failing &c, std::ostream *out) { *out << c.name; }
 
 class ListFailure : public testing::TestWithParam<Failing> {};
 

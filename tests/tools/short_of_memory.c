@@ -13,7 +13,11 @@
 static void *(*granting)(size_t);
 static long left;
 
-static void *rationed(size_t size) { return granting(left-- > 0 ? size : SIZE_MAX); }
+/* More than any allocator gives, yet no size valgrind takes for a
+ * negative number (which it reports as a fault). */
+static const size_t kTooMuch = sizeof(size_t) == 8 ? (size_t)1 << 62 : SIZE_MAX;
+
+static void *rationed(size_t size) { return granting(left-- > 0 ? size : kTooMuch); }
 
 void cJSON_InitHooks(cJSON_Hooks *hooks) {
     void (*init)(cJSON_Hooks *) = (void (*)(cJSON_Hooks *))dlsym(RTLD_NEXT, "cJSON_InitHooks");

@@ -33,9 +33,9 @@ without_json_objects() {
     fi
 }
 # cJSON refused memory after $1 of its allocations (tests/tools/short_of_memory.c);
-# ASan lets the refusal be a null, as malloc's is, and its warning of it
-# is left out of what the command says on standard error (shown after its
-# standard output).
+# the sanitizers let the refusal be a null, as malloc's is, and their
+# warning of it is left out of what the command says on standard error
+# (shown after its standard output).
 short_of_memory() {
     local allocations=$1 errors status
     shift
@@ -45,10 +45,10 @@ short_of_memory() {
     else
         SELVARCTL_CJSON_ALLOCATIONS=$allocations LD_PRELOAD=$SELVARCTL_SHORT_OF_MEMORY \
             ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0:allocator_may_return_null=1" \
-            "$@" 2>"$errors"
+            TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}allocator_may_return_null=1" "$@" 2>"$errors"
     fi
     status=$?
-    grep -v 'WARNING: AddressSanitizer failed to allocate' "$errors" >&2
+    grep -v 'WARNING: [A-Za-z]*Sanitizer failed to allocate' "$errors" >&2
     rm -f "$errors"
     return $status
 }
