@@ -60,55 +60,79 @@ static int ends_in_line_end(const char *value) {
     return length > 0 && (value[length - 1] == '\n' || value[length - 1] == '\r');
 }
 
-/* An id that begins with `id` and goes on, on a storage line the
- * attribute readers also take for "/devices/<id>": any device's, listed or
- * not. */
-static int longer_id_of(const char *id, char *longer, size_t size) {
+/* Hands each line of the storage file, with its length and number (from
+ * 1), to `take` until it returns nonzero. */
+static void read_storage_lines(int (*take)(char *line, size_t length, long number, void *context), void *context) {
     FILE *file = fopen(SELVAR_STORAGE_FILE_PATH, "r");
-    if (file == NULL) return 0;
-    char prefix[SELVAR_STORED_ID_SIZE + sizeof SELVAR_DEVICES_PREFIX];
-    snprintf(prefix, sizeof prefix, "%s%s", SELVAR_DEVICES_PREFIX, id);
+    if (file == NULL) return;
     char *line = NULL;
     size_t capacity = 0;
-    int found = 0;
-    while (!found && getline(&line, &capacity, file) > 0) {
-        for (const char *at = strstr(line, prefix); at != NULL && !found; at = strstr(at + 1, prefix)) {
-            const char *past = at + strlen(prefix);
-            const size_t more = strcspn(past, "/|\r\n");
-            if (more == 0) continue;
-            snprintf(longer, size, "%s%.*s", id, (int)more, past);
-            found = 1;
-        }
+    long number = 0;
+    ssize_t length;
+    while ((length = getline(&line, &capacity, file)) > 0 && !take(line, (size_t)length, ++number, context)) {
     }
     free(line);
     fclose(file);
-    return found;
+}
+
+/* An id that begins with `id` and goes on, on a storage line the
+ * attribute readers also take for "/devices/<id>": any device's, listed or
+ * not. */
+struct longer_id {
+    const char *id;
+    char prefix[SELVAR_STORED_ID_SIZE + sizeof SELVAR_DEVICES_PREFIX];
+    char *longer;
+    size_t size;
+};
+
+static int take_longer_id(char *line, size_t length, long number, void *context) {
+    (void)length, (void)number;
+    struct longer_id *search = context;
+    for (const char *at = strstr(line, search->prefix); at != NULL; at = strstr(at + 1, search->prefix)) {
+        const char *past = at + strlen(search->prefix);
+        const size_t more = strcspn(past, "/|\r\n");
+        if (more == 0) continue;
+        snprintf(search->longer, search->size, "%s%.*s", search->id, (int)more, past);
+        return 1;
+    }
+    return 0;
+}
+
+static int longer_id_of(const char *id, char *longer, size_t size) {
+    struct longer_id search = {id, "", longer, size};
+    snprintf(search.prefix, sizeof search.prefix, "%s%s", SELVAR_DEVICES_PREFIX, id);
+    longer[0] = '\0';
+    read_storage_lines(take_longer_id, &search);
+    return longer[0] != '\0';
 }
 
 /* A line of the storage file that holds `mac` (small letters) as an id
  * line would, but that the id scan passes over: its number and why. */
+struct passed_over {
+    const char *mac;
+    char *why;
+};
+
+static int take_passed_over(char *line, size_t length, long number, void *context) {
+    struct passed_over *search = context;
+    /* The id scan's first piece of the line. */
+    const size_t piece = length < SELVAR_ID_PIECE_LIMIT ? length : SELVAR_ID_PIECE_LIMIT;
+    const char kept = line[piece];
+    line[piece] = '\0';
+    char *reason = id_line_passed_over(line, piece, search->mac);
+    line[piece] = kept;
+    const int found = reason != NULL;
+    if (found)
+        search->why = text_printf("line %ld of the storage file holds %s, but the id scan passes over it: %s", number,
+                                  search->mac, reason);
+    free(reason);
+    return found;
+}
+
 static char *passed_over_id_line(const char *mac) {
-    FILE *file = fopen(SELVAR_STORAGE_FILE_PATH, "r");
-    if (file == NULL) return NULL;
-    char *line = NULL, *why = NULL;
-    size_t capacity = 0;
-    long number = 0;
-    ssize_t length;
-    while (why == NULL && (length = getline(&line, &capacity, file)) > 0) {
-        number += 1;
-        /* The id scan's first piece of the line. */
-        const size_t piece = (size_t)length < SELVAR_ID_PIECE_LIMIT ? (size_t)length : SELVAR_ID_PIECE_LIMIT;
-        const char kept = line[piece];
-        line[piece] = '\0';
-        char *reason = id_line_passed_over(line, piece, mac);
-        line[piece] = kept;
-        if (reason != NULL) why = text_printf("line %ld of the storage file holds %s, but the id scan passes over it: %s",
-                                              number, mac, reason);
-        free(reason);
-    }
-    free(line);
-    fclose(file);
-    return why;
+    struct passed_over search = {mac, NULL};
+    read_storage_lines(take_passed_over, &search);
+    return search.why;
 }
 
 /* What keeps the list from answering at all, or null when it can. */
@@ -123,11 +147,9 @@ static char *list_trouble(void) {
     const struct selvar_walk walk = selvar_walk_list(text, length, NULL, NULL);
     char *trouble = NULL;
     if (walk.end == SELVAR_WALK_FAILED) {
-        long line = 1, column = 1;
-        for (size_t i = 0; i < walk.at; ++i) {
-            column = text[i] == '\n' ? 1 : column + 1;
-            line += text[i] == '\n';
-        }
+        struct line_count count = LINE_COUNT_START;
+        long line, column;
+        locate_in_text(text, walk.at, &count, &line, &column);
         trouble = text_printf("the device list does not parse (line %ld, column %ld: %s): every lookup answers "
                               "from the storage file",
                               line, column, list_failure_text(walk.failure));

@@ -118,23 +118,21 @@ static void forget_macs(struct list_view *list) {
 
 /* ---- where things are ------------------------------------------------------- */
 
-/* Line and column (from 1) of `offset`, counted on from the last place
- * asked for: records come in order, so the text is counted once. */
-static void locate(struct list_view *list, size_t offset, long *line, long *column) {
-    const char *text = list->text;
-    for (const char *end; (end = memchr(text + list->counted, '\n', offset - list->counted)) != NULL;) {
-        list->line += 1;
-        list->counted = list->line_start = (size_t)(end - text) + 1;
+void locate_in_text(const char *text, size_t offset, struct line_count *count, long *line, long *column) {
+    for (const char *end; (end = memchr(text + count->counted, '\n', offset - count->counted)) != NULL;) {
+        count->line += 1;
+        count->counted = count->line_start = (size_t)(end - text) + 1;
     }
-    list->counted = offset;
-    *line = list->line;
-    *column = (long)(offset - list->line_start) + 1;
+    count->counted = offset;
+    *line = count->line;
+    *column = (long)(offset - count->line_start) + 1;
 }
 
+/* Records come in order, so the text is counted once. */
 static struct place place_at(struct list_view *list, size_t offset) {
     struct place where = PLACE_NOWHERE;
     where.offset = (long)offset;
-    locate(list, offset, &where.line, &where.column);
+    locate_in_text(list->text, offset, &list->lines, &where.line, &where.column);
     return where;
 }
 
@@ -196,7 +194,7 @@ static int read_list(struct list_view *list, struct findings *findings) {
     }
     list->text = text;
     list->length = strlen(text);
-    list->line = 1;
+    list->lines = (struct line_count)LINE_COUNT_START;
     return 1;
 }
 

@@ -12,6 +12,18 @@
 #include <stddef.h>
 
 
+/* Where the counting of a text's lines has got to: LINE_COUNT_START
+ * before any. */
+struct line_count {
+    size_t counted, line_start;
+    long line;
+};
+#define LINE_COUNT_START {0, 0, 1}
+
+/* Line and column (from 1) of `offset` in `text`, counted on from where
+ * `count` got to: places asked for in order cost one reading of the text. */
+void locate_in_text(const char *text, size_t offset, struct line_count *count, long *line, long *column);
+
 struct listed_mac {
     char *mac;   /* the element's "mac" text, as listed */
     long record; /* the first record listing it, from 0, which answers for it */
@@ -29,9 +41,7 @@ struct list_view {
     /* Each MAC listed, once: a table of `slot_count` slots, at most half full. */
     struct listed_mac **slots;
     size_t slot_count, mac_count;
-    /* Where the counting of lines has got to. */
-    size_t counted, line_start;
-    long line;
+    struct line_count lines; /* of the text, up to the last place asked for */
 };
 
 /* Reads the list through the agent's function, on the library's own pass,
