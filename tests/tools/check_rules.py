@@ -37,6 +37,24 @@ def lines(*texts):
     return "".join(t + "\n" for t in texts)
 
 
+def passed_over_id_line(name, id_line, reason):
+    """A case: the device's record has no "did" and its only id line is one
+    the id scan passes over for `reason`, so neither source gives it an id
+    and no attribute comes from the storage file."""
+    return ("storage_id_line_" + name,
+            {LIST: record('{"display_name": "One", "macs": [{"mac": "%s"}]}' % MAC),
+             STORAGE: id_line + "\n/devices/d-1/device_manufacturer=|Acme\n"},
+            "DIR/opt/vorlex/etc/storage.data:1:1: warning: device %s: %s [storage-passed-over]\n"
+            "  the id scan passes over the line: it gives %s no id\n"
+            'DIR/opt/vorlex/etc/device_list.json:1:2: warning: device %s: record 0: the record has no "did" [no-id]\n'
+            '  the storage file gives %s no id either: the device-info report sends an empty "device_id", and no '
+            "attribute is read from the storage file\n"
+            "checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 2 warnings, 0 notes\n"
+            "  no-id                  warning 1\n"
+            "  storage-passed-over    warning 1\n" % (MAC, reason, MAC, MAC, MAC),
+            [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC], 1, "")])
+
+
 # (name, the files that differ from CLEAN (None: absent), check's exact
 # output, then the library's answers: (selvarctl arguments, exit status,
 # standard output)).
@@ -372,45 +390,13 @@ CASES = [
      '  storage-passed-over    warning 1\n', [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC, "--from", "storage"], 0, "Acme\n"),
           (["vendor", MAC], 0, "Acme\n")]),
 
-    ("storage_id_line_empty_element", {LIST: record('{"display_name": "One", "macs": [{"mac": "%s"}]}' % MAC),
-                                       STORAGE: "/devices//d-1/macs/0=|%s\n/devices/d-1/device_manufacturer=|Acme\n" % MAC},
-     'DIR/opt/vorlex/etc/storage.data:1:1: warning: device aa:bb:cc:00:00:01: the line\'s id, its second path element, is empty ("/devices//") [storage-passed-over]\n'
-     '  the id scan passes over the line: it gives aa:bb:cc:00:00:01 no id\n'
-     'DIR/opt/vorlex/etc/device_list.json:1:2: warning: device aa:bb:cc:00:00:01: record 0: the record has no "did" [no-id]\n'
-     '  the storage file gives aa:bb:cc:00:00:01 no id either: the device-info report sends an empty "device_id", and no attribute is read from the storage file\n'
-     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 2 warnings, 0 notes\n'
-     '  no-id                  warning 1\n'
-     '  storage-passed-over    warning 1\n', [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC], 1, "")]),
-
-    ("storage_id_line_after_a_bom", {LIST: record('{"display_name": "One", "macs": [{"mac": "%s"}]}' % MAC),
-                                     STORAGE: "\ufeff/devices/d-1/macs/0=|%s\n/devices/d-1/device_manufacturer=|Acme\n" % MAC},
-     'DIR/opt/vorlex/etc/storage.data:1:1: warning: device aa:bb:cc:00:00:01: the line begins with a byte order mark (EF BB BF), not "/" [storage-passed-over]\n'
-     '  the id scan passes over the line: it gives aa:bb:cc:00:00:01 no id\n'
-     'DIR/opt/vorlex/etc/device_list.json:1:2: warning: device aa:bb:cc:00:00:01: record 0: the record has no "did" [no-id]\n'
-     '  the storage file gives aa:bb:cc:00:00:01 no id either: the device-info report sends an empty "device_id", and no attribute is read from the storage file\n'
-     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 2 warnings, 0 notes\n'
-     '  no-id                  warning 1\n'
-     '  storage-passed-over    warning 1\n', [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC], 1, "")]),
-
-    ("storage_id_line_with_a_nul", {LIST: record('{"display_name": "One", "macs": [{"mac": "%s"}]}' % MAC),
-                                    STORAGE: "/devices/d-1/\0macs/0=|%s\n/devices/d-1/device_manufacturer=|Acme\n" % MAC},
-     'DIR/opt/vorlex/etc/storage.data:1:1: warning: device aa:bb:cc:00:00:01: a NUL byte at column 14 ends what the scans see of the line [storage-passed-over]\n'
-     '  the id scan passes over the line: it gives aa:bb:cc:00:00:01 no id\n'
-     'DIR/opt/vorlex/etc/device_list.json:1:2: warning: device aa:bb:cc:00:00:01: record 0: the record has no "did" [no-id]\n'
-     '  the storage file gives aa:bb:cc:00:00:01 no id either: the device-info report sends an empty "device_id", and no attribute is read from the storage file\n'
-     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 2 warnings, 0 notes\n'
-     '  no-id                  warning 1\n'
-     '  storage-passed-over    warning 1\n', [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC], 1, "")]),
-
-    ("storage_id_line_in_capitals", {LIST: record('{"display_name": "One", "macs": [{"mac": "%s"}]}' % MAC),
-                                     STORAGE: "/devices/d-1/MACS/0=|%s\n/devices/d-1/device_manufacturer=|Acme\n" % MAC},
-     'DIR/opt/vorlex/etc/storage.data:1:1: warning: device aa:bb:cc:00:00:01: the line has "MACS", not "macs" [storage-passed-over]\n'
-     '  the id scan passes over the line: it gives aa:bb:cc:00:00:01 no id\n'
-     'DIR/opt/vorlex/etc/device_list.json:1:2: warning: device aa:bb:cc:00:00:01: record 0: the record has no "did" [no-id]\n'
-     '  the storage file gives aa:bb:cc:00:00:01 no id either: the device-info report sends an empty "device_id", and no attribute is read from the storage file\n'
-     'checked 1 record with 1 MAC and 2 storage file lines: 0 errors, 2 warnings, 0 notes\n'
-     '  no-id                  warning 1\n'
-     '  storage-passed-over    warning 1\n', [(["id", MAC, "--from", "storage"], 1, ""), (["vendor", MAC], 1, "")]),
+    passed_over_id_line("empty_element", "/devices//d-1/macs/0=|" + MAC,
+                        'the line\'s id, its second path element, is empty ("/devices//")'),
+    passed_over_id_line("after_a_bom", "\ufeff/devices/d-1/macs/0=|" + MAC,
+                        'the line begins with a byte order mark (EF BB BF), not "/"'),
+    passed_over_id_line("with_a_nul", "/devices/d-1/\0macs/0=|" + MAC,
+                        "a NUL byte at column 14 ends what the scans see of the line"),
+    passed_over_id_line("in_capitals", "/devices/d-1/MACS/0=|" + MAC, 'the line has "MACS", not "macs"'),
 
     ("storage_id_stale_for_a_listed_device", {STORAGE: lines("/devices/d-old/macs/0=|%s" % MAC, "/devices/d-1/macs/0=|%s" % MAC,
                                                              "/devices/d-1/device_manufacturer=|Acme")},
