@@ -33,7 +33,7 @@ bool add_bool(cJSON *object, const char *name, bool value) {
 
 int send_document(const cJSON *document, const char *deliver_name,
                   int (*deliver)(const char *document)) {
-    const HeapText text(cJSON_Print(document));
+    const PrintedText text(cJSON_Print(document));
     if (!text) return -1;
     std::printf("calling %s: online status json: %s\n", deliver_name, text.get());
     deliver(text.get());

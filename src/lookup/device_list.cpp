@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 the selvar authors
 // SPDX-License-Identifier: MIT
+#include "../common/cancel_held.h"
 #include "../common/handles.h"
 #include "../common/text.h"
 #include "../platform/agent.h"
@@ -21,7 +22,7 @@ namespace {
 JsonTree fetch_record_of(const char *mac) {
     char *text = nullptr;
     const int status = vx_box_get_devices(0, &text);
-    const HeapText owned(text);  // freed on every path, failed call included
+    const MallocBlock owned(text);  // freed on every path, failed call included
     if (status != 0 || text == nullptr) return nullptr;
     const char *searched_to = text_may_list_mac(text, mac);
     if (searched_to == nullptr) return nullptr;
@@ -54,6 +55,7 @@ int copy_list_member(ListRecord &list, const char *key, char *dst, int len) {
 
 using namespace selvar;
 
+// A walk of the caller's tree: no cancellation point, nothing to hold off.
 extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
     if (mac == nullptr || devices == nullptr) return nullptr;
     for (cJSON *record = devices->child; record != nullptr; record = record->next) {
@@ -64,6 +66,7 @@ extern "C" cJSON *get_devJson_obj_by_mac(const char *mac, cJSON *devices) {
 
 extern "C" int get_device_info_from_vxApi(const char *mac, char *dst, int len, const char *key) {
     if (mac == nullptr || dst == nullptr || len <= 0 || key == nullptr) return 0;
+    const CancelHeld held;
     ListRecord list(mac);
     return copy_list_member(list, key, dst, len);
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // Whether the router firmware is the agent's source of device state: the
 // agent's lease-program link then points to "vxleases-ov".
+#include "../common/cancel_held.h"
 #include "../common/handles.h"
 #include "../platform/agent.h"
 #include "selvar.h"
@@ -26,8 +27,8 @@ constexpr std::size_t kTargetSize = PATH_MAX;
 // the two calls, and then the text read is the one that counts; cutting it
 // at the old size could turn "vxleases-ov.bak" into "vxleases-ov". A path
 // that is no link has the empty text. Null when no buffer can be had.
-HeapText read_link_target(const char *path, const struct stat &status) {
-    HeapText target(static_cast<char *>(std::malloc(kTargetSize)));
+MallocBlock read_link_target(const char *path, const struct stat &status) {
+    MallocBlock target(static_cast<char *>(std::malloc(kTargetSize)));
     if (!target) return nullptr;
     const ssize_t got = S_ISLNK(status.st_mode) ? readlink(path, target.get(), kTargetSize - 1) : 0;
     target.get()[got < 0 ? 0 : got] = '\0';
@@ -37,7 +38,7 @@ HeapText read_link_target(const char *path, const struct stat &status) {
 int check_lease_link(const char *path) {
     struct stat status;
     if (lstat(path, &status) != 0) return 0;
-    const HeapText read = read_link_target(path, status);
+    const MallocBlock read = read_link_target(path, status);
     const char *target = read ? read.get() : "";  // no memory: no target text
     std::printf("---> '%s' points to '%s'\n", path, target);
     // A relative target is resolved against the current directory; the
@@ -53,6 +54,7 @@ int check_lease_link(const char *path) {
 }  // namespace selvar
 
 extern "C" int selvar_source_of_truth_is_orvanta(const char *path) {
+    const selvar::CancelHeld held;
     // Some router C libraries crash on a null "%s"; a null path is shown
     // empty and answered like a missing one.
     std::printf("path---> '%s' \n", path != nullptr ? path : "");
