@@ -3,6 +3,7 @@
 // The five attributes (src/common/attributes.h), each with a storage
 // reader and a lookup with fallback.
 #include "../common/attributes.h"
+#include "../common/cancel_held.h"
 #include "../common/limits.h"
 #include "../common/storage_file.h"
 #include "../common/text.h"
@@ -73,13 +74,15 @@ void look_up_attribute(Attribute attribute, CallSources &sources, char *dst, int
         read_stored_attribute(attribute, sources, dst, len);
 }
 
-// The exported lookups, each with the call's own sources.
+// The exported lookups, each with the call's own sources, a cancel held off.
 int read_stored_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
+    const CancelHeld held;
     CallSources sources(mac);
     return read_stored_attribute(attribute, sources, dst, len);
 }
 
 int look_up_attribute_of_call(const char *mac, char *dst, int len, Attribute attribute) {
+    const CancelHeld held;
     CallSources sources(mac);
     look_up_attribute(attribute, sources, dst, len);
     return 0;

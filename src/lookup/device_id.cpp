@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The device id: "did" in the device list, else the second path element of
 // the storage file's first line that carries the MAC text and "macs".
+#include "../common/cancel_held.h"
 #include "../common/limits.h"
 #include "../common/mac.h"
 #include "../common/storage_file.h"
@@ -54,6 +55,7 @@ using namespace selvar;
 
 extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst) {
     if (mac == nullptr || dst == nullptr) return 0;
+    const CancelHeld held;
     IdScan scan;
     StorageFile storage;
     if (!scan_for_id(mac, scan, storage)) return 0;
@@ -64,6 +66,7 @@ extern "C" int get_device_id_from_vxStorage(const unsigned char *mac, char *dst)
 
 extern "C" int get_device_id_from_vxcloud(const char *mac, char *dst, int len) {
     if (mac == nullptr || dst == nullptr || len <= 0) return 0;
+    const CancelHeld held;
     CallSources sources(mac);
     look_up_device_id(sources, dst, len);
     return 0;

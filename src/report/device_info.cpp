@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The device-info report: the device's agent id, the name to show and
 // whether its traffic is blocked, sent to the service portal via the agent.
+#include "../common/cancel_held.h"
 #include "../common/handles.h"
 #include "../common/json_document.h"
 #include "../common/limits.h"
@@ -32,6 +33,7 @@ int traffic_blocked(const char *mac, int allowed) {
 using namespace selvar;
 
 extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *name, int allowed) {
+    const CancelHeld held;
     // The id and the name come from one version of the agent's list and
     // one of the storage file.
     CallSources sources(mac);

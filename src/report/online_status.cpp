@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The online-status report: the device's name, MAC and IP from the router's
 // device table, sent to the agent while the router is its source of truth.
+#include "../common/cancel_held.h"
 #include "../common/handles.h"
 #include "../common/json_document.h"
 #include "../common/report_rules.h"
@@ -56,6 +57,7 @@ bool fill_document(cJSON *document, const DeviceEntry &entry, bool online) {
 using namespace selvar;
 
 extern "C" int selvar_set_online_status(int device, int online) {
+    const CancelHeld held;
     if (selvar_source_of_truth_is_orvanta(kLeaseLink) != 1) return 0;
     const JsonTree document(cJSON_CreateObject());
     if (!document) return -1;

@@ -14,7 +14,7 @@ dir=$1
 # name-in-the-signature budget-in-bytes; the deepest chain, caller first.
 # Frames the compiler inlined are part of their caller's.
 chain="
-update_device_info_to_selvar_portal( 512
+update_device_info_to_selvar_portal( 576
 look_up_device_name( 256
 look_up_attribute( 256
 read_stored_attribute( 704
