@@ -12,6 +12,8 @@
 #endif
 #include "selvar.h"
 #include "selvar/outside.h"
+// What every exported call adds: a cancel held off for its length.
+#include "common/cancel_held.h"
 // selvarctl check, C: its one pass over the list and the storage file.
 extern "C" {
 #include "check/check.h"
@@ -452,6 +454,14 @@ void BM_online_report(benchmark::State &state) {
     for (auto _ : state) selvar_set_online_status(5, 1);
 }
 
+// The two pthread_setcancelstate calls every exported call makes.
+void BM_cancel_held(benchmark::State &state) {
+    for (auto _ : state) {
+        const selvar::CancelHeld held;
+        benchmark::DoNotOptimize(&held);
+    }
+}
+
 void BM_info_report(benchmark::State &state) {
     const int devices = static_cast<int>(state.range(0));
     use_list(devices);
@@ -581,6 +591,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     for (int devices : {1000, 10000})
         ratios.push_back({at("BM_check", devices), {at("BM_floor_check", devices)}, devices >= 10000 ? 3.0 : 0});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online"}, 0});
+    // Against the cheapest call there is: the absent MAC of a short list.
+    ratios.push_back({"BM_cancel_held", {at("BM_vxApi_absent_mac", 10)}, 0.1});
     ratios.push_back({"BM_online_report", {"BM_floor_print_online", "BM_floor_lease_link"}, 0});
 
     bool all_met = true;
@@ -780,6 +792,7 @@ void register_all() {
     benchmark::RegisterBenchmark("BM_floor_print_online", BM_floor_print_online);
     benchmark::RegisterBenchmark("BM_floor_lease_link", BM_floor_lease_link);
     benchmark::RegisterBenchmark("BM_online_report", BM_online_report);
+    benchmark::RegisterBenchmark("BM_cancel_held", BM_cancel_held);
 }
 
 }  // namespace

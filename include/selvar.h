@@ -39,6 +39,17 @@
  * device-table reader (json_*) and access control (load_ac_mac_list,
  * get_mac_status), and cJSON; all of them are resolved from the host
  * process. Diagnostic lines go to standard output.
+ *
+ * Allocators: what cJSON allocates goes back to cJSON (cJSON_Delete,
+ * cJSON_free), so hooks a host installs with cJSON_InitHooks serve every
+ * tree and printed document; the agent's device list is freed with free(),
+ * as the agent allocates it with malloc().
+ *
+ * Cancellation: every call but get_devJson_obj_by_mac (which calls nothing
+ * that can be cancelled) runs with the calling thread's cancellation
+ * disabled and restores the caller's state before it returns: a cancel
+ * request waits until the call is complete and acts at the caller's next
+ * cancellation point, leaving no descriptor or memory behind.
  */
 #ifndef SELVAR_H
 #define SELVAR_H

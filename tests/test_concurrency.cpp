@@ -72,7 +72,7 @@ std::vector<Operation> all_operations() {
             cJSON *devices = cJSON_Parse(kList);
             char *printed = cJSON_PrintUnformatted(get_devJson_obj_by_mac("aa:aa:aa:aa:aa:02", devices));
             Answer answer{printed != nullptr, printed != nullptr ? printed : ""};
-            std::free(printed);
+            cJSON_free(printed);
             cJSON_Delete(devices);
             return answer;
         },
@@ -140,7 +140,17 @@ protected:
     int saved_stdout_ = -1;
 };
 
+// A worker of a host that cancels the ones it waits too long for.
+void look_up_a_stored_name() {
+    char name[64];
+    get_device_name_from_vxcloud("bb:bb:bb:bb:bb:01", name, sizeof name);
+}
+
+// The host gives cJSON an allocator of its own and cancels a worker again
+// and again while sixteen threads call.
 TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
+    const sandbox::HeaderedAllocator allocator;
+    const int descriptors = sandbox::open_descriptor_count();
     const std::vector<Operation> operations = all_operations();
     ASSERT_EQ(operations.size(), 31u);
     std::vector<Answer> expected;
@@ -171,8 +181,14 @@ TEST_F(Concurrency, SixteenThreadsGetTheSingleThreadedAnswers) {
             }
         });
     }
+    std::thread canceller([] { sandbox::cancel_while_running(look_up_a_stored_name, 50, 7); });
     for (std::thread &thread : threads) thread.join();
+    canceller.join();
+    const int descriptors_after = sandbox::open_descriptor_count();
     restore_stdout();
+    EXPECT_EQ(descriptors_after, descriptors) << "descriptors of cancelled calls left open";
+    EXPECT_EQ(sandbox::HeaderedAllocator::outstanding(), 0) << "cJSON's blocks left behind";
+    EXPECT_EQ(sandbox::HeaderedAllocator::foreign_frees(), 0) << "a block of malloc's given back to cJSON";
 
     std::map<std::string, int> sent_expected;
     for (int t = 0; t < kThreads; ++t) {

@@ -48,9 +48,10 @@ void reset() {
     s.device_values.clear();
     s.mac_status.clear();
     s.mac_status_fallback = -1;
-    s.calls.clear();
-    s.online_documents.clear();
-    s.info_documents.clear();
+    // Their memory given back too, so that a test can weigh the heap.
+    std::vector<std::string>().swap(s.calls);
+    std::vector<std::string>().swap(s.online_documents);
+    std::vector<std::string>().swap(s.info_documents);
 }
 
 void set_device_list(int status, const char *text) {

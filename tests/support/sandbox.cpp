@@ -13,11 +13,20 @@
 #include <unistd.h>
 
 #include <cjson/cJSON.h>
+#include <malloc.h>
+#include <pthread.h>
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' runtime has it; gcc installs no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace sandbox {
@@ -160,6 +169,9 @@ int OpenWatch::opens() {
 
 namespace {
 
+void *headered_malloc(size_t size);
+void headered_free(void *pointer);
+
 std::atomic<int> allocations_left{0};
 std::atomic<bool> allocation_refused{false};
 
@@ -168,7 +180,7 @@ void *failing_malloc(size_t size) {
         allocation_refused = true;
         return nullptr;
     }
-    return std::malloc(size);
+    return headered_malloc(size);
 }
 
 }  // namespace
@@ -176,13 +188,104 @@ void *failing_malloc(size_t size) {
 FailingAllocator::FailingAllocator(int successes) {
     allocations_left = successes;
     allocation_refused = false;
-    cJSON_Hooks hooks{failing_malloc, std::free};
+    // Its blocks carry the headered allocator's header: a host with its own.
+    cJSON_Hooks hooks{failing_malloc, headered_free};
     cJSON_InitHooks(&hooks);
 }
 
 FailingAllocator::~FailingAllocator() { cJSON_InitHooks(nullptr); }
 
 bool FailingAllocator::refused() { return allocation_refused; }
+
+namespace {
+
+// What cJSON is handed is 16 bytes past what malloc gave: the alignment
+// malloc promises holds for cJSON too.
+constexpr std::size_t kHeaderSize = 16;
+constexpr std::uint64_t kHeaderMark = 0x5e1fa110c8edULL;
+std::atomic<long> headered_outstanding{0};
+std::atomic<long> headered_foreign{0};
+
+void *headered_malloc(size_t size) {
+    auto *block = static_cast<unsigned char *>(std::malloc(size + kHeaderSize));
+    if (block == nullptr) return nullptr;
+    const std::uint64_t mark = kHeaderMark;
+    std::memcpy(block, &mark, sizeof mark);
+    ++headered_outstanding;
+    return block + kHeaderSize;
+}
+
+void headered_free(void *pointer) {
+    if (pointer == nullptr) return;
+    unsigned char *block = static_cast<unsigned char *>(pointer) - kHeaderSize;
+    std::uint64_t mark;
+    std::memcpy(&mark, block, sizeof mark);
+    if (mark != kHeaderMark) {
+        ++headered_foreign;  // not ours: leaked rather than freed wrongly
+        return;
+    }
+    std::memset(block, 0, sizeof mark);
+    --headered_outstanding;
+    std::free(block);
+}
+
+}  // namespace
+
+HeaderedAllocator::HeaderedAllocator() {
+    headered_outstanding = 0;
+    headered_foreign = 0;
+    cJSON_Hooks hooks{headered_malloc, headered_free};
+    cJSON_InitHooks(&hooks);
+}
+
+HeaderedAllocator::~HeaderedAllocator() { cJSON_InitHooks(nullptr); }
+
+long HeaderedAllocator::outstanding() { return headered_outstanding; }
+long HeaderedAllocator::foreign_frees() { return headered_foreign; }
+
+long heap_in_use() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
+    // Threads' blocks come from other arenas, which mallinfo2 leaves out.
+    mallopt(M_ARENA_MAX, 1);
+    return static_cast<long>(mallinfo2().uordblks);
+#else
+    return -1;
+#endif
+}
+
+namespace {
+
+struct Worker {
+    void (*work)();
+};
+
+void *run_until_cancelled(void *argument) {
+    const Worker &worker = *static_cast<const Worker *>(argument);
+    for (;;) {
+        worker.work();
+        pthread_testcancel();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void cancel_while_running(void (*work)(), int rounds, unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> microseconds(200, 2200);
+    Worker worker{work};
+    for (int round = 0; round < rounds; ++round) {
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(&thread, nullptr, run_until_cancelled, &worker), 0);
+        usleep(static_cast<useconds_t>(microseconds(random)));
+        ASSERT_EQ(pthread_cancel(thread), 0);
+        void *result = nullptr;
+        ASSERT_EQ(pthread_join(thread, &result), 0);
+        ASSERT_EQ(result, PTHREAD_CANCELED);
+    }
+}
 
 void Test::SetUp() {
     recording::reset();

@@ -84,7 +84,8 @@ private:
 };
 
 // While alive, cJSON's allocations fail once `successes` of them have
-// been served; the default allocator is back afterwards.
+// been served, the others by the headered allocator below; the default
+// allocator is back afterwards.
 class FailingAllocator {
 public:
     explicit FailingAllocator(int successes);
@@ -94,6 +95,35 @@ public:
     // Whether an allocation was refused.
     static bool refused();
 };
+
+// While alive, cJSON allocates as a host process with its own allocator
+// may have it: every block carries a header in front of what cJSON sees,
+// checked when the block comes back. A block of it given to free, or one of
+// malloc's given back to it, is a fault: the first aborts in the C library,
+// the second is counted. Safe from many threads.
+class HeaderedAllocator {
+public:
+    HeaderedAllocator();
+    ~HeaderedAllocator();
+    HeaderedAllocator(const HeaderedAllocator &) = delete;
+    HeaderedAllocator &operator=(const HeaderedAllocator &) = delete;
+    // Blocks handed out and not yet given back.
+    static long outstanding();
+    // Blocks given back that it never handed out.
+    static long foreign_frees();
+};
+
+// Bytes of heap in use, where the C library or the sanitizer says; -1
+// where neither can (musl). With glibc the first call must come before the
+// process's first thread: it keeps every thread's blocks in one arena,
+// where the count sees them. (Under valgrind its leak check at exit weighs
+// the heap.)
+long heap_in_use();
+
+// Starts a thread that runs `work` again and again, with a cancellation
+// point between two runs, cancels it after 0.2 to 2.2 ms (from `seed`) and
+// joins it; `rounds` times.
+void cancel_while_running(void (*work)(), int rounds, unsigned seed);
 
 // The text that `run` prints on standard output.
 template <typename Run>
