@@ -183,25 +183,35 @@ if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$build" "$work/bui
 else
     fail "Buildroot: configure, build or install failed"
 fi
-# With BR2_PACKAGE_SELVAR_SELVARCTL: selvar.mk's options for selvarctl
-# and its stand-ins; it links the target's cJSON (Debian's armhf one,
-# staged as Buildroot stages its cjson package).
+# With BR2_PACKAGE_SELVAR_SELVARCTL: selvar.mk's options for selvarctl,
+# which links the firmware's three libraries (here the file-backed
+# stand-ins, built apart and staged as a firmware's packages stage theirs)
+# and the target's cJSON (Debian's armhf one, staged as Buildroot stages
+# its cjson package), and builds no stand-in of its own.
 armhf_cjson=$(ls /usr/lib/arm-linux-gnueabihf/libcjson.so.1* 2>/dev/null | head -1)
 if [ -n "$armhf_cjson" ]; then
     mkdir -p "$staging/usr/lib"
     cp -a /usr/lib/arm-linux-gnueabihf/libcjson.so* "$staging/usr/lib/"
+    firmware=$work/buildroot/firmware-build
     tools=$work/buildroot/tools-build
-    if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$tools" "$work/buildroot-tools.configure.log" \
-            -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=ON &&
+    if buildroot_configure "$work/buildroot/toolchainfile.cmake" "$firmware" "$work/buildroot-firmware.configure.log" \
+            -DSELVAR_BUILD_STANDINS=ON &&
+        quiet "$work/buildroot-firmware.build.log" make -C "$firmware" -j"$(nproc)" standin_agent standin_device_table \
+            standin_access_control &&
+        for part in agent:vxagent device_table:devtab access_control:acl; do
+            cp "$firmware/stand-ins/libstandin_${part%%:*}.so" "$staging/usr/lib/lib${part#*:}.so"
+        done &&
+        LDFLAGS="-L$staging/usr/lib" buildroot_configure "$work/buildroot/toolchainfile.cmake" "$tools" \
+            "$work/buildroot-tools.configure.log" -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=OFF \
+            -DSELVARCTL_AGENT_LIBRARY=vxagent -DSELVARCTL_DEVICE_TABLE_LIBRARY=devtab -DSELVARCTL_ACCESS_CONTROL_LIBRARY=acl &&
         quiet "$work/buildroot-tools.build.log" make -C "$tools" -j"$(nproc)" &&
         quiet "$work/buildroot-tools.target.log" make -C "$tools" DESTDIR="$work/buildroot/tools-target" install/fast; then
         target=$work/buildroot/tools-target/usr
         if readelf -hW "$target/bin/selvarctl" 2>/dev/null | grep -q 'Machine:.*ARM' &&
-            [ "$(find "$target/lib/selvar" -name 'libstandin_*.so' | wc -l)" -eq 3 ] &&
-            [ -f "$target/share/man/man1/selvarctl.1" ]; then
-            pass "Buildroot with selvarctl: an ARM selvarctl, its three stand-ins in usr/lib/selvar, its man page"
+            [ ! -e "$target/lib/selvar" ] && [ ! -e "$tools/stand-ins" ] && [ -f "$target/share/man/man1/selvarctl.1" ]; then
+            pass "Buildroot with selvarctl: an ARM selvarctl on the firmware's libraries, its man page, no stand-in built"
         else
-            fail "Buildroot with selvarctl: the target tree holds $(cd "$target" && find . -type f | sort | xargs)"
+            fail "Buildroot with selvarctl: built $(find "$tools" -mindepth 1 -maxdepth 1 -printf '%f '); the target tree holds $(cd "$target" && find . -type f | sort | xargs)"
         fi
     else
         fail "Buildroot with selvarctl: configure, build or install failed"
@@ -247,7 +257,7 @@ set( CMAKE_BUILD_RPATH_USE_ORIGIN ON )
 CMAKE
 # EXTRA_OECMAKE, as the recipe has it (with SELVAR_NEEDED empty, its
 # inline Python gives nothing).
-recipe=$(find "$source/packaging/yocto/meta-selvar/recipes-support/selvar" -name 'selvar_*.bb' | head -1)
+recipe=$source/packaging/yocto/meta-selvar/recipes-support/selvar/selvar.bb
 extra_oecmake=$(awk '/^EXTRA_OECMAKE \+= "/ { on = 1 } on { print } on && /"$/ { exit }' "$recipe" | tr -d '\\\n' |
     sed -e 's/^EXTRA_OECMAKE += "//' -e 's/"$//' -e "s/'\${@[^}]*}'//g")
 [ -n "$extra_oecmake" ] || fail "Yocto: no EXTRA_OECMAKE += in the recipe"

@@ -132,8 +132,8 @@ to end them.
 
 Help and version.
 
-  $ selvarctl --version
-  selvarctl 1.2.0
+  $ selvarctl --version | sed "s/ $(sed -n 's/^project(selvar VERSION \([0-9.]*\) .*/\1/p' "$SELVAR_SOURCE/CMakeLists.txt")\$/ (the tree's version)/"
+  selvarctl (the tree's version)
   $ selvarctl --help | head -1
   usage: selvarctl [--root DIR] [--json|-j [--pretty|-p]] [-q] COMMAND [ARGUMENTS]
   $ for command in check explain source-of-truth online report id name os type vendor model device; do
