@@ -25,6 +25,7 @@ extern "C" {
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -840,6 +841,9 @@ int main(int argc, char **argv) {
     unlink("/opt/vorlex/bin/vxleases");
     if (symlink("vxleases-ov", "/opt/vorlex/bin/vxleases") != 0) return 1;
 
+    // A daemon in a locale of its own reads the lists there: the cases run
+    // in the environment's locale (LC_ALL=de_DE.UTF-8 bench), C without one.
+    std::setlocale(LC_ALL, "");
     benchmark::Initialize(&argc, argv);
     register_all();
     RatioReporter reporter;

@@ -83,6 +83,23 @@ tsan_suite() {
         -DCJSON_INCLUDE_DIR="$prefix/include" -DCJSON_LIBRARY="$prefix/lib/libcjson.so"
 }
 stage "host suite with ThreadSanitizer, cJSON built with it" tsan_suite
+# Against cJSON 1.7.15 as upstream released it: Debian's carries fixes
+# that change what it reads (a number longer than 63 characters, read
+# whole), and the library's answers must be every supported cJSON's.
+upstream_cjson_suite() {
+    local prefix=$root/build/prefix/upstream-cjson orig
+    orig=$(ls "$(dirname "$cjson_source")"/cjson_*.orig.tar.gz 2>/dev/null | head -1)
+    [ -n "$orig" ] || { echo "no cJSON release tarball beside $cjson_source" >&2; return 1; }
+    rm -rf "$prefix" && mkdir -p "$prefix/source" "$prefix/include/cjson" "$prefix/lib"
+    tar -xzf "$orig" -C "$prefix/source" --strip-components=1
+    cp "$prefix/source/cJSON.h" "$prefix/include/cjson/"
+    # As its own CMake builds it by default (ENABLE_LOCALES).
+    cc -O2 -DENABLE_LOCALES -fPIC -shared -Wl,-soname,libcjson.so.1 -o "$prefix/lib/libcjson.so.1" "$prefix/source/cJSON.c" &&
+        ln -sf libcjson.so.1 "$prefix/lib/libcjson.so" || return 1
+    build_and_test build/upstream-cjson -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_BUILD_BENCHMARKS=OFF \
+        -DCJSON_INCLUDE_DIR="$prefix/include" -DCJSON_LIBRARY="$prefix/lib/libcjson.so"
+}
+stage "host suite against cJSON 1.7.15 as upstream released it" upstream_cjson_suite
 stage "host suite under valgrind" build_and_test build/valgrind -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSELVAR_BUILD_BENCHMARKS=OFF "-DSELVAR_TEST_WRAPPER=valgrind;--quiet;--vgdb=no;--leak-check=full;--show-leak-kinds=definite,indirect,possible;--errors-for-leak-kinds=definite,indirect,possible;--error-exitcode=1"
 # A container's seccomp profile: unshare, setns, mount and namespace flags
@@ -112,7 +129,7 @@ stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/valgrind build/debian; do
+for log in build/host build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/upstream-cjson build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue

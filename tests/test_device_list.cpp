@@ -374,19 +374,47 @@ TEST_F(DeviceList, EmptyMacMatchesAnEmptyMacMember) {
 
 // ---- Numbers: what the pass can't vouch for goes to cJSON ----------------
 
+// The locales whose decimal point differs: "," of one byte (de_DE, fr_FR),
+// which cJSON swaps in for "." before strtod and so reads as written, and
+// ps_AF's of two bytes, whose first byte alone strtod does not take. The
+// suite's own build makes them (SELVAR_TEST_LOCALES); a C library that
+// reads no locale files (musl) has "." in each.
+const char *const kLocales[] = {"C", "de_DE.UTF-8", "fr_FR.UTF-8", "ps_AF.UTF-8", "C.UTF-8"};
+
+// Loads `locale` for LC_ALL, from the suite's own locales where they were
+// made; false where this machine has none of that name.
+bool use_locale(const char *locale) {
+#ifdef SELVAR_TEST_LOCALES
+    setenv("LOCPATH", SELVAR_TEST_LOCALES, 1);
+#endif
+    return std::setlocale(LC_ALL, locale) != nullptr;
+}
+
 // Where the locale's decimal point is not ".", cJSON swaps it in before
 // strtod reads a fraction: whether it then reads it depends on the locale,
 // so the answer must be cJSON's own, with the fraction before the record
-// that answers or inside it.
+// that answers or inside it; likewise a number longer than some cJSON
+// versions read (the test command runs this against an upstream cJSON
+// too).
 TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
     const std::string texts[] = {
         R"([{"did": "other", "rate": 1.5}, )" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
         R"([{"did": "id-1", "rate": 1.5, "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
         R"([{"did": "other", "rate": 15e-1}, )" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
+        R"([{"did": "other", "rate": -0.25E+2, "count": 1234567890123456789012345678901234567890}, )" +
+            record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
+        // One character past what cJSON 1.7.13 to 1.7.18 read of a number:
+        // they fail the text, 1.7.19 (and Debian's 1.7.15) read it whole.
+        R"([{"did": "other", "count": )" + std::string(64, '7') + "}, " + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
     };
     int tried = 0;
-    for (const char *locale : {"C", "de_DE.UTF-8", "ps_AF.UTF-8", "C.UTF-8"}) {
-        if (std::setlocale(LC_ALL, locale) == nullptr) continue;
+    for (const char *locale : kLocales) {
+        if (!use_locale(locale)) {
+#if defined(SELVAR_TEST_LOCALES) && defined(__GLIBC__)
+            ADD_FAILURE() << locale << " was made for the suite and does not load";
+#endif
+            continue;
+        }
         ++tried;
         for (const std::string &text : texts) {
             cJSON *whole = cJSON_Parse(text.c_str());
@@ -397,6 +425,44 @@ TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
             char dst[16] = "";
             get_device_info_from_vxApi(kMac, dst, sizeof dst, "did");
             EXPECT_EQ(dst, expected) << locale << ": " << text;
+        }
+    }
+    std::setlocale(LC_ALL, "C");
+    EXPECT_GT(tried, 0);
+}
+
+// The numbers every supported cJSON reads alike, the pass reads itself, in
+// every locale where this cJSON reads "0.5" as written (a point of one
+// byte, for a cJSON built with its locale support): none goes to cJSON one
+// at a time. Where the point is not ".", the pass asks cJSON that once.
+// (Elsewhere the fraction is cJSON's to judge, and it fails the text.)
+TEST_F(DeviceList, NumbersEveryCJSONReadsAlikeAreReadByThePass) {
+    const std::string sixty_three_digits(63, '7');
+    const std::string numbers[] = {"1.5", "-0.25", "15e-1", "6.02E+23", "0", "-12", sixty_three_digits,
+                                   "1234567890123456789012345678901234567890"};
+    int tried = 0;
+    for (const char *locale : kLocales) {
+        if (!use_locale(locale)) continue;
+        // The pass's question, and what it costs this cJSON.
+        bool fractions_as_written = false;
+        int question = 0;
+        {
+            const sandbox::FailingAllocator counted(1000);
+            cJSON *half = cJSON_Parse("0.5");
+            fractions_as_written = half != nullptr && half->valuedouble == 0.5;
+            cJSON_Delete(half);
+            question = std::strcmp(std::localeconv()->decimal_point, ".") == 0 ? 0 : sandbox::FailingAllocator::served();
+        }
+        for (const std::string &number : numbers) {
+            if (!fractions_as_written && number.find('.') != std::string::npos) continue;
+            ++tried;
+            // The MAC only as a name: the text may list it, and no record does.
+            const std::string text = R"([{"did": "other", "rate": )" + number + R"(}, {"display_name": "aa:bb:cc:dd:ee:01"}])";
+            recording::set_device_list(0, text.c_str());
+            char dst[16] = "";
+            sandbox::FailingAllocator the_question(question);
+            EXPECT_EQ(get_device_info_from_vxApi(kMac, dst, sizeof dst, "did"), 0);
+            EXPECT_FALSE(sandbox::FailingAllocator::refused()) << locale << ": " << number << " went to cJSON";
         }
     }
     std::setlocale(LC_ALL, "C");

@@ -19,8 +19,9 @@
 //   1.7.13 on. Literals are cJSON's three words. A number is vouched for
 //   when it is of JSON's strict grammar, short enough for every cJSON and
 //   followed by no byte cJSON reads as part of one, and, if it has a
-//   fraction, only where the locale's decimal point is "." (cJSON swaps
-//   "." for the locale's, one byte of it, before strtod). Any other
+//   fraction, only where cJSON reads "0.5" as written in the locale
+//   (where the point is ".", or, for a cJSON that swaps the point's first
+//   byte in for "." before strtod, where the point is one byte). Any other
 //   number, whose reading differs between versions and locales, is handed
 //   to cJSON alone, over exactly its bytes, and must be read whole: in the
 //   text the next byte, itself a number's, would fail the parse.
@@ -53,8 +54,10 @@ namespace {
 
 using words::skip_space;
 
-// cJSON 1.7.15 reads 63 characters of a number, later versions all of them.
-constexpr long kLongestCertainNumber = 32;
+// cJSON 1.7.13 to 1.7.18 copy a number through a buffer of 64 bytes and
+// read 63 characters of it; 1.7.19 reads it whole. Up to 63 every cJSON
+// reads the same.
+constexpr long kLongestCertainNumber = 63;
 
 // The member names of the walk, in small letters as the walk compares them.
 constexpr WantedText kMacsName{"macs", 4, true};
@@ -64,12 +67,19 @@ constexpr WantedText kMacName{"mac", 3, true};
 struct Pass {
     const Byte *end;         // the text's terminator
     WantedText mac;          // compared byte for byte
-    bool fractions_certain;  // whether strtod reads "1.5" as written
+    bool fractions_certain;  // whether cJSON's strtod reads "1.5" as written
 };
 
+// Whether cJSON reads a fraction as written in the process's locale. A
+// cJSON built with ENABLE_LOCALES (its default) swaps the point's first
+// byte in for "." before strtod, which then reads a point of one byte; one
+// built without leaves "." to strtod, which reads it only where the point
+// is ".". So where it is not, cJSON is asked, once a pass.
 bool fractions_read_as_written() {
     const char *point = std::localeconv()->decimal_point;
-    return point != nullptr && point[0] == '.' && point[1] == '\0';
+    if (point != nullptr && point[0] == '.' && point[1] == '\0') return true;
+    const JsonTree half(cJSON_ParseWithLength("0.5", 3));
+    return half != nullptr && cJSON_IsNumber(half.get()) && half->valuedouble > 0.25 && half->valuedouble < 0.75;
 }
 
 // cJSON skips a UTF-8 byte order mark at the start of a text of four bytes

@@ -173,6 +173,7 @@ void *headered_malloc(size_t size);
 void headered_free(void *pointer);
 
 std::atomic<int> allocations_left{0};
+std::atomic<int> allocations_served{0};
 std::atomic<bool> allocation_refused{false};
 
 void *failing_malloc(size_t size) {
@@ -180,6 +181,7 @@ void *failing_malloc(size_t size) {
         allocation_refused = true;
         return nullptr;
     }
+    ++allocations_served;
     return headered_malloc(size);
 }
 
@@ -187,6 +189,7 @@ void *failing_malloc(size_t size) {
 
 FailingAllocator::FailingAllocator(int successes) {
     allocations_left = successes;
+    allocations_served = 0;
     allocation_refused = false;
     // Its blocks carry the headered allocator's header: a host with its own.
     cJSON_Hooks hooks{failing_malloc, headered_free};
@@ -196,6 +199,7 @@ FailingAllocator::FailingAllocator(int successes) {
 FailingAllocator::~FailingAllocator() { cJSON_InitHooks(nullptr); }
 
 bool FailingAllocator::refused() { return allocation_refused; }
+int FailingAllocator::served() { return allocations_served; }
 
 namespace {
 

@@ -94,6 +94,8 @@ public:
     FailingAllocator &operator=(const FailingAllocator &) = delete;
     // Whether an allocation was refused.
     static bool refused();
+    // How many allocations were served.
+    static int served();
 };
 
 // While alive, cJSON allocates as a host process with its own allocator
