@@ -20,6 +20,13 @@ EXTERNALSRC := "${@os.path.abspath(os.path.join(d.getVar('THISDIR'), '../../../.
 EXTERNALSRC_BUILD = "${WORKDIR}/build"
 # No oe-workdir links written into the tree.
 EXTERNALSRC_SYMLINKS = ""
+# A layer copied out of its tree has no tree to build: say so, rather than
+# build whatever lies five folders up.
+python () {
+    if not os.path.isfile(os.path.join(d.getVar('EXTERNALSRC'), 'include', 'selvar.h')):
+        raise bb.parse.SkipRecipe("the layer is not in a selvar tree (%s): use the layer where the tree has it, "
+                                  "or set EXTERNALSRC:pn-selvar" % d.getVar('EXTERNALSRC'))
+}
 
 # The firmware's own libraries that libselvar must name as needed, each as
 # LIBRARY:RECIPE (the library's name, the recipe that provides it), e.g.
