@@ -7,9 +7,14 @@
 # the deepest chain (device-info report -> name lookup -> storage reader ->
 # id lookup -> storage scan -> line test) must stay within 4 KiB.
 #
-#   check_stack.sh OBJECT_DIR     (the .su files beside the library's objects)
+#   check_stack.sh OBJECT_DIR [PERCENT]
+#
+# OBJECT_DIR holds the .su files beside the library's objects. PERCENT
+# scales every budget and the limit, for a build that inlines nothing
+# (Debug: 150): a frame that doubles still fails there. The router's
+# builds are optimised and held to the budgets as written.
 set -eu
-dir=$1
+dir=$1 percent=${2:-100}
 
 # name-in-the-signature budget-in-bytes; the deepest chain, caller first.
 # Frames the compiler inlined are part of their caller's.
@@ -41,13 +46,13 @@ files=$(find "$dir" -name '*.su')
 [ -n "$files" ] || { echo "no .su files under $dir: build with -fstack-usage" >&2; exit 1; }
 
 # shellcheck disable=SC2086
-cat $files | awk -F'\t' -v chain="$chain" -v others="$others" -v fallback="$default_budget" \
-    -v limit="$chain_limit" '
+cat $files | awk -F'\t' -v chain="$chain" -v others="$others" -v fallback="$((default_budget * percent / 100))" \
+    -v limit="$((chain_limit * percent / 100))" -v percent="$percent" '
 function load(table, kind,   lines, n, i, f) {
     n = split(table, lines, "\n")
     for (i = 1; i <= n; i++) {
         if (split(lines[i], f, " ") != 2) continue
-        names[++count] = f[1]; budget[f[1]] = f[2]; on_chain[f[1]] = kind == "chain"
+        names[++count] = f[1]; budget[f[1]] = int(f[2] * percent / 100); on_chain[f[1]] = kind == "chain"
     }
 }
 BEGIN { load(chain, "chain"); load(others, "other") }
