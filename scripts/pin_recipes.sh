@@ -66,7 +66,7 @@ MK
 )" | sed "s/^PKG_SOURCE_URL:=.*/&\nPKG_HASH:=$sha256/" >"$work/Makefile"
 swap "$work/Makefile" "^# This tree as the package's source" '^endef$' "" | cat -s >"$out/openwrt/selvar/Makefile"
 
-swap "$release/packaging/yocto/meta-selvar/recipes-support/selvar/selvar.bb" '^PV = ' '^EXTERNALSRC_SYMLINKS = ""$' "$(block <<BB
+swap "$release/packaging/yocto/meta-selvar/recipes-support/selvar/selvar.bb" '^PV = ' '^}$' "$(block <<BB
 # Where the project's git repository is published: a placeholder until it
 # has one; set it to the repository's address (packaging/README.md). No
 # tag= parameter until a published repository carries the release's tag:
