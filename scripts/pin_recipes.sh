@@ -48,7 +48,7 @@ swap "$from/selvar.mk" '^# This tree, the one this br2-external' '^SELVAR_SITE_M
 SELVAR_SITE = https://selvar.example.invalid/releases
 MK
 )" >"$out/buildroot/package/selvar/selvar.mk"
-swap "$from/selvar.hash" '^# Locally computed: the license' 'checks the release tarball too\.\)$' "$(block <<HASH
+swap "$from/selvar.hash" '^# Locally computed: the license' 'checks the release tarball too[.][)]$' "$(block <<HASH
 # Locally computed: the release tarball as scripts/release_hashes.sh
 # makes it, and the license.
 sha256  $sha256  selvar-$version.tar.gz
