@@ -112,7 +112,9 @@ const HostileList kOverlapping{bench::overlapping_mac_list, "aa:aa:aa:aa:aa:aa"}
 const HostileList kRunOfA{bench::run_of_a_list, std::string(16384, 'a')};
 const HostileList kPrefixed{bench::mac_prefixed_strings_list, "aa:aa:aa:aa:aa:aa"};
 template <std::size_t kMacLength>
-std::string near_misses(std::size_t bytes) { return bench::near_miss_strings_list(bytes, kMacLength); }
+std::string near_misses(std::size_t bytes) {
+    return bench::near_miss_strings_list(bytes, kMacLength);
+}
 const HostileList kNearMiss17{near_misses<17>, std::string(17, 'a')};
 const HostileList kNearMiss128{near_misses<128>, std::string(128, 'a')};
 const HostileList kNearMiss1000{near_misses<1000>, std::string(1000, 'a')};
@@ -260,7 +262,9 @@ void BM_floor_lease_link(benchmark::State &state) {
 }
 
 void BM_floor_print_online(benchmark::State &state) { print_floor(state, online_document()); }
-void BM_floor_print_info(benchmark::State &state) { print_floor(state, info_document(static_cast<int>(state.range(0)))); }
+void BM_floor_print_info(benchmark::State &state) {
+    print_floor(state, info_document(static_cast<int>(state.range(0))));
+}
 
 // ---- cases ----------------------------------------------------------------
 
@@ -270,7 +274,8 @@ void BM_vxApi_last_device(benchmark::State &state) {
     const std::string mac = bench::mac_of(devices - 1);
     char dst[64];
     for (auto _ : state) {
-        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1) state.SkipWithError("not found");
+        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1)
+            state.SkipWithError("not found");
     }
 }
 
@@ -278,7 +283,8 @@ void BM_vxApi_absent_mac(benchmark::State &state) {
     use_list(static_cast<int>(state.range(0)));
     char dst[64];
     for (auto _ : state) {
-        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0) state.SkipWithError("found");
+        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0)
+            state.SkipWithError("found");
     }
 }
 
@@ -286,7 +292,8 @@ void BM_vxApi_absent_mac_escaped_list(benchmark::State &state) {
     current_list = &escaped_list_of(static_cast<int>(state.range(0)));
     char dst[64];
     for (auto _ : state) {
-        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0) state.SkipWithError("found");
+        if (get_device_info_from_vxApi("02:00:00:00:00:00", dst, sizeof dst, "display_name") != 0)
+            state.SkipWithError("found");
     }
 }
 
@@ -310,14 +317,18 @@ struct HostileCase {
     int mib;
 };
 const HostileCase kHostileCases[] = {
-    {"overlapping", &kOverlapping, 1}, {"overlapping", &kOverlapping, 16},
-    {"long_mac_in_a_run_of_a", &kRunOfA, 4}, {"mac_prefixed_strings", &kPrefixed, 1},
+    {"overlapping", &kOverlapping, 1},
+    {"overlapping", &kOverlapping, 16},
+    {"long_mac_in_a_run_of_a", &kRunOfA, 4},
+    {"mac_prefixed_strings", &kPrefixed, 1},
     {"mac_prefixed_strings", &kPrefixed, 16},
-    {"near_miss_mac_of_17", &kNearMiss17, 1}, {"near_miss_mac_of_17", &kNearMiss17, 16},
-    {"near_miss_mac_of_128", &kNearMiss128, 1}, {"near_miss_mac_of_128", &kNearMiss128, 16},
-    {"near_miss_mac_of_1000", &kNearMiss1000, 1}, {"near_miss_mac_of_1000", &kNearMiss1000, 16},
+    {"near_miss_mac_of_17", &kNearMiss17, 1},
+    {"near_miss_mac_of_17", &kNearMiss17, 16},
+    {"near_miss_mac_of_128", &kNearMiss128, 1},
+    {"near_miss_mac_of_128", &kNearMiss128, 16},
+    {"near_miss_mac_of_1000", &kNearMiss1000, 1},
+    {"near_miss_mac_of_1000", &kNearMiss1000, 16},
 };
-
 
 // ---- lists as other writers write them ------------------------------------
 
@@ -340,7 +351,8 @@ void BM_writer_last_device(benchmark::State &state, const std::string &shape) {
     const std::string mac = bench::mac_of(static_cast<int>(state.range(0)) - 1);
     char dst[64];
     for (auto _ : state) {
-        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1) state.SkipWithError("not found");
+        if (get_device_info_from_vxApi(mac.c_str(), dst, sizeof dst, "display_name") != 1)
+            state.SkipWithError("not found");
     }
 }
 
@@ -418,7 +430,8 @@ void BM_id_scan(benchmark::State &state) {
     use_storage(lines);
     const std::string mac = bench::storage_mac_of(bench::storage_devices(lines) - 1);
     unsigned char octets[6];
-    for (int i = 0; i < 6; ++i) octets[i] = static_cast<unsigned char>(std::strtoul(mac.substr(3 * i, 2).c_str(), nullptr, 16));
+    for (int i = 0; i < 6; ++i)
+        octets[i] = static_cast<unsigned char>(std::strtoul(mac.substr(3 * i, 2).c_str(), nullptr, 16));
     char dst[512];
     for (auto _ : state) {
         if (get_device_id_from_vxStorage(octets, dst) != 1) state.SkipWithError("not found");
@@ -544,8 +557,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         ratios.push_back({at("BM_vxApi_absent_mac_escaped_list", devices), {at("BM_floor_list", devices)}, 0});
         ratios.push_back({at("BM_name_answered_by_list", devices), {at("BM_floor_list", devices)}, present});
         // One fetch of the list a call: the report's id and name share it.
-        ratios.push_back({at("BM_info_report", devices), {at("BM_floor_list", devices), at("BM_floor_print_info", devices)},
-                          0});
+        ratios.push_back(
+            {at("BM_info_report", devices), {at("BM_floor_list", devices), at("BM_floor_print_info", devices)}, 0});
     }
     // Lists as other writers write them: the same targets on every shape,
     // beside the parse and beside simdjson's scalar kernel.
@@ -553,7 +566,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         for (int devices : kWriterListSizes) {
             const std::string suffix = std::string("/") + shape.name;
             const std::string lookup = at(("BM_writer_last_device" + suffix).c_str(), devices);
-            ratios.push_back({lookup, {at(("BM_writer_floor" + suffix).c_str(), devices)}, devices >= 1000 ? 0.20 : 0.30});
+            ratios.push_back(
+                {lookup, {at(("BM_writer_floor" + suffix).c_str(), devices)}, devices >= 1000 ? 0.20 : 0.30});
             ratios.push_back({lookup, {at(("BM_writer_simdjson_scalar" + suffix).c_str(), devices)}, 1.0});
             ratios.push_back({lookup, {at(("BM_writer_simdjson" + suffix).c_str(), devices)}, 0});
         }
@@ -567,7 +581,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         ratios.push_back({at("BM_name_answered_by_storage", lines), {search, pass_512, pass_255}, 1.5});
         const std::string print = at("BM_floor_print_info", kListForStorageCases);
         ratios.push_back({at("BM_info_report_storage_only", lines), {list, pass_512, pass_512, pass_255, print}, 0});
-        ratios.push_back({at("BM_info_report_storage_only", lines), {search, pass_512, pass_512, pass_255, print}, 1.5});
+        ratios.push_back(
+            {at("BM_info_report_storage_only", lines), {search, pass_512, pass_512, pass_255, print}, 1.5});
     }
     // Hostile text: never above the parse the test replaces, and about the
     // two passes the test makes of a text without the MAC (one search for
@@ -585,7 +600,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     for (int mib : kShapeSizes) {
         for (const char *shape : kStorageShapes) {
             const std::string scan = std::string("BM_id_scan_") + shape, pass = std::string("BM_floor_pass_") + shape;
-            ratios.push_back({at(scan.c_str(), mib), {at(pass.c_str(), mib)}, std::string(shape) == "short_lines" ? 0.6 : 1.5});
+            ratios.push_back(
+                {at(scan.c_str(), mib), {at(pass.c_str(), mib)}, std::string(shape) == "short_lines" ? 0.6 : 1.5});
         }
     }
     // check: one parse of the list, one pass over the storage file.
@@ -599,7 +615,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     bool all_met = true;
     out << "\nratio of each case to the floor of its work (measured above, same run, same inputs)\n";
     out << std::left << std::setw(40) << "case" << std::right << std::setw(14) << "case ns" << std::setw(14)
-        << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target" << "   floor\n";
+        << "floor ns" << std::setw(9) << "ratio" << std::setw(9) << "target"
+        << "   floor\n";
     for (const Ratio &ratio : ratios) {
         const auto found = reporter.nanoseconds.find(ratio.name);
         if (found == reporter.nanoseconds.end()) continue;
@@ -615,7 +632,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
         std::string label;
         for (const std::string &part : ratio.floors) label += (label.empty() ? "" : " + ") + part;
         out << std::left << std::setw(40) << ratio.name << std::right << std::fixed << std::setprecision(0)
-            << std::setw(14) << found->second << std::setw(14) << floor << std::setprecision(3) << std::setw(9) << value;
+            << std::setw(14) << found->second << std::setw(14) << floor << std::setprecision(3) << std::setw(9)
+            << value;
         if (ratio.target > 0) {
             out << std::setw(9) << ratio.target << (value <= ratio.target ? "" : "  over target");
             all_met = all_met && value <= ratio.target;
@@ -630,21 +648,27 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
     const auto growth_of = [&](const std::string &name) {
         const auto small = reporter.nanoseconds.find(at(name.c_str(), 1000));
         const auto large = reporter.nanoseconds.find(at(name.c_str(), 10000));
-        return small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end() ? 0.0
-                                                                                           : large->second / small->second;
+        return small == reporter.nanoseconds.end() || large == reporter.nanoseconds.end()
+                   ? 0.0
+                   : large->second / small->second;
     };
     out << "\ngrowth from 1,000 to 10,000 devices, beside the floor's (target for the cases: at most 1.1 times it)\n";
     struct Growth {
         const char *name, *floor;  // no floor: shown, no target
     };
-    const Growth growths[] = {{"BM_vxApi_last_device", "BM_floor_list"},       {"BM_vxApi_absent_mac", "BM_floor_fetch_search"},
-                              {"BM_name_answered_by_list", "BM_floor_list"},   {"BM_info_report", "BM_floor_list"},
-                              {"BM_walk_to_last_device", nullptr},             {"BM_simdjson_last_device", nullptr},
-                              {"BM_floor_list", nullptr},                      {"BM_floor_fetch_search", nullptr}};
+    const Growth growths[] = {{"BM_vxApi_last_device", "BM_floor_list"},
+                              {"BM_vxApi_absent_mac", "BM_floor_fetch_search"},
+                              {"BM_name_answered_by_list", "BM_floor_list"},
+                              {"BM_info_report", "BM_floor_list"},
+                              {"BM_walk_to_last_device", nullptr},
+                              {"BM_simdjson_last_device", nullptr},
+                              {"BM_floor_list", nullptr},
+                              {"BM_floor_fetch_search", nullptr}};
     for (const Growth &row : growths) {
         const double growth = growth_of(row.name);
         if (growth == 0) continue;
-        out << std::left << std::setw(40) << row.name << std::right << std::setprecision(2) << std::setw(8) << growth << "x";
+        out << std::left << std::setw(40) << row.name << std::right << std::setprecision(2) << std::setw(8) << growth
+            << "x";
         const double floor = row.floor != nullptr ? growth_of(row.floor) : 0;
         if (floor == 0) {
             out << "  (no target)\n";
@@ -658,7 +682,8 @@ bool print_ratios(std::ostream &out, const RatioReporter &reporter) {
            "(target: at most 1.1 times the parse's)\n";
     for (const bench::WriterShape &shape : bench::writer_shapes()) {
         const std::string suffix = std::string("/") + shape.name;
-        const double lookup = growth_of("BM_writer_last_device" + suffix), parse = growth_of("BM_writer_floor" + suffix);
+        const double lookup = growth_of("BM_writer_last_device" + suffix),
+                     parse = growth_of("BM_writer_floor" + suffix);
         if (lookup == 0 || parse == 0) continue;
         const double relative = lookup / parse;
         out << std::left << std::setw(40) << shape.name << std::right << std::setprecision(2) << std::setw(8) << lookup
@@ -691,10 +716,11 @@ TextAndTree text_and_tree() {
 constexpr double kPeakHeapTarget = 1.2;  // times the text
 
 bool print_peak_heap(std::ostream &out) {
-    out << "\npeak heap of one get_device_info_from_vxApi for the last device (target: at most "
-        << kPeakHeapTarget << " times the text)\n";
-    out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12)
-        << "text" << std::setw(12) << "tree" << std::setw(9) << "ratio" << "\n";
+    out << "\npeak heap of one get_device_info_from_vxApi for the last device (target: at most " << kPeakHeapTarget
+        << " times the text)\n";
+    out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12) << "text"
+        << std::setw(12) << "tree" << std::setw(9) << "ratio"
+        << "\n";
     bool met = true;
     for (int devices : kListSizes) {
         use_list(devices);
@@ -744,7 +770,8 @@ void register_all() {
 #endif
         benchmark::RegisterBenchmark("BM_floor_fetch_search", BM_floor_fetch_search)->Arg(devices);
         benchmark::RegisterBenchmark("BM_vxApi_absent_mac", BM_vxApi_absent_mac)->Arg(devices);
-        benchmark::RegisterBenchmark("BM_vxApi_absent_mac_escaped_list", BM_vxApi_absent_mac_escaped_list)->Arg(devices);
+        benchmark::RegisterBenchmark("BM_vxApi_absent_mac_escaped_list", BM_vxApi_absent_mac_escaped_list)
+            ->Arg(devices);
         benchmark::RegisterBenchmark("BM_walk_to_last_device", BM_walk_to_last_device)->Arg(devices);
         benchmark::RegisterBenchmark("BM_name_answered_by_list", BM_name_answered_by_list)->Arg(devices);
         benchmark::RegisterBenchmark("BM_floor_print_info", BM_floor_print_info)->Arg(devices);
@@ -753,14 +780,16 @@ void register_all() {
     for (const bench::WriterShape &shape : bench::writer_shapes()) {
         for (int devices : kWriterListSizes) {
             const std::string suffix = std::string("/") + shape.name;
-            benchmark::RegisterBenchmark(("BM_writer_floor" + suffix).c_str(), BM_writer_floor, shape.name)->Arg(devices);
+            benchmark::RegisterBenchmark(("BM_writer_floor" + suffix).c_str(), BM_writer_floor, shape.name)
+                ->Arg(devices);
             benchmark::RegisterBenchmark(("BM_writer_last_device" + suffix).c_str(), BM_writer_last_device, shape.name)
                 ->Arg(devices);
 #ifdef SELVAR_BENCH_SIMDJSON
             benchmark::RegisterBenchmark(("BM_writer_simdjson" + suffix).c_str(), BM_writer_simdjson, shape.name)
                 ->Arg(devices);
             benchmark::RegisterBenchmark(("BM_writer_simdjson_scalar" + suffix).c_str(), BM_writer_simdjson_scalar,
-                                         shape.name)->Arg(devices);
+                                         shape.name)
+                ->Arg(devices);
 #endif
         }
     }
@@ -774,16 +803,21 @@ void register_all() {
     for (const HostileCase &hostile : kHostileCases) {
         const HostileList &list = *hostile.list;
         benchmark::RegisterBenchmark((std::string("BM_vxApi_absent_mac_") + hostile.name).c_str(),
-                                     absent_in_hostile_list, list)->Arg(hostile.mib);
+                                     absent_in_hostile_list, list)
+            ->Arg(hostile.mib);
         benchmark::RegisterBenchmark((std::string("BM_floor_list_") + hostile.name).c_str(), hostile_list_floor, list,
-                                     fetch_and_parse)->Arg(hostile.mib);
+                                     fetch_and_parse)
+            ->Arg(hostile.mib);
         benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + hostile.name).c_str(), hostile_list_floor, list,
-                                     fetch_and_pass)->Arg(hostile.mib);
+                                     fetch_and_pass)
+            ->Arg(hostile.mib);
     }
     for (int mib : kShapeSizes) {
         for (const char *shape : kStorageShapes) {
-            benchmark::RegisterBenchmark((std::string("BM_id_scan_") + shape).c_str(), id_scan_of_shape, shape)->Arg(mib);
-            benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + shape).c_str(), pass_of_shape, shape)->Arg(mib);
+            benchmark::RegisterBenchmark((std::string("BM_id_scan_") + shape).c_str(), id_scan_of_shape, shape)
+                ->Arg(mib);
+            benchmark::RegisterBenchmark((std::string("BM_floor_pass_") + shape).c_str(), pass_of_shape, shape)
+                ->Arg(mib);
         }
     }
     for (int devices : {1000, 10000}) {
@@ -806,7 +840,8 @@ void print_check_heap(std::ostream &out) {
     out << "\npeak heap of selvarctl check beside a lookup's (the agent's text), against 1.5 x (text + file)\n";
     out << std::left << std::setw(10) << "devices" << std::right << std::setw(12) << "peak" << std::setw(12) << "text"
         << std::setw(12) << "tree" << std::setw(14) << "file bytes" << std::setw(14) << "peak - text" << std::setw(10)
-        << "ratio" << "\n";
+        << "ratio"
+        << "\n";
     for (int devices : {1000, 10000}) {
         use_router(devices);
         const TextAndTree sizes = text_and_tree();

@@ -24,8 +24,7 @@ void add(void *block) {
     if (block == nullptr || !counting) return;
     const long now = live += static_cast<long>(malloc_usable_size(block));
     long seen = peak;
-    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-    }
+    while (now > seen && !peak.compare_exchange_weak(seen, now)) {}
 }
 
 void remove(void *block) {

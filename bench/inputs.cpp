@@ -34,14 +34,25 @@ std::string device_list(int devices) {
         const std::string n = std::to_string(i);
         if (i > 0) list += ",";
         list += "{\"did\":\"d" + n + "-4e1b77c2a9\",";
-        list += "\"display_name\":\"Device " + n + "\",\"device_ok\":\"Android 14\",\"device_type\":\"Phone\","
-                "\"device_manufacturer\":\"Samsung\",\"device_os_version\":\"Galaxy S" + std::to_string(i % 24) + "\",";
-        list += "\"first_seen\":" + std::to_string(1766000000 + i) + ",\"last_seen\":" + std::to_string(1766300000 + i) +
-                ",\"ip\":\"10.0." + std::to_string(i / 250 % 250) + "." + std::to_string(i % 250) + "\","
-                "\"hostname\":\"host-" + n + "\",\"risk_score\":" + std::to_string(i % 100) + ",\"is_blocked\":false,"
-                "\"vlan\":1,\"ssid\":\"HomeNet-5G\",\"band\":\"5GHz\",\"rssi\":-" + std::to_string(40 + i % 50) + ","
-                "\"tags\":[\"family\",\"mobile\"],\"profile\":{\"owner\":\"user" + std::to_string(i % 7) + "\",\"paused\":false},"
-                "\"macs\":[{\"mac\":\"" + mac_of(i) + "\",\"type\":\"wifi\"},{\"mac\":\"" + second_mac_of(i, 1) + "\",\"type\":\"random\"}";
+        list += "\"display_name\":\"Device " + n +
+                "\",\"device_ok\":\"Android 14\",\"device_type\":\"Phone\","
+                "\"device_manufacturer\":\"Samsung\",\"device_os_version\":\"Galaxy S" +
+                std::to_string(i % 24) + "\",";
+        list += "\"first_seen\":" + std::to_string(1766000000 + i) +
+                ",\"last_seen\":" + std::to_string(1766300000 + i) + ",\"ip\":\"10.0." + std::to_string(i / 250 % 250) +
+                "." + std::to_string(i % 250) +
+                "\","
+                "\"hostname\":\"host-" +
+                n + "\",\"risk_score\":" + std::to_string(i % 100) +
+                ",\"is_blocked\":false,"
+                "\"vlan\":1,\"ssid\":\"HomeNet-5G\",\"band\":\"5GHz\",\"rssi\":-" +
+                std::to_string(40 + i % 50) +
+                ","
+                "\"tags\":[\"family\",\"mobile\"],\"profile\":{\"owner\":\"user" +
+                std::to_string(i % 7) +
+                "\",\"paused\":false},"
+                "\"macs\":[{\"mac\":\"" +
+                mac_of(i) + "\",\"type\":\"wifi\"},{\"mac\":\"" + second_mac_of(i, 1) + "\",\"type\":\"random\"}";
         if (i % 2 == 0) list += ",{\"mac\":\"" + second_mac_of(i, 2) + "\",\"type\":\"ethernet\"}";
         list += "]}";
     }

@@ -13,8 +13,7 @@ namespace bench {
 // Whether the record listing `mac` in `text` (the agent's list, an array)
 // has the string member `member`; every record is read, as the library
 // checks the whole text.
-bool simdjson_member(simdjson::ondemand::parser &parser, const char *text, const std::string &mac,
-                     const char *member);
+bool simdjson_member(simdjson::ondemand::parser &parser, const char *text, const std::string &mac, const char *member);
 
 // Makes simdjson's scalar kernel the one it runs ("fallback", what a
 // 32-bit ARM router would run: simdjson has no kernel for it), or the best

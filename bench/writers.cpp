@@ -72,9 +72,11 @@ cJSON *record(const std::string &shape, int index) {
     const int spans[2][2] = {{0, 1440}, {480, 1020}};
     for (const auto &span : spans) cJSON_AddItemToArray(schedule, cJSON_CreateIntArray(span, 2));
     if (shape == "long_strings") {
-        const std::string agent = "Mozilla/5.0 (Linux; Android 14; SM-S921B Build/UP1A.231005.007; wv) "
-                                  "AppleWebKit/537.36 (KHTML, like Gecko) Version/4.0 Chrome/131.0.6778.135 "
-                                  "Mobile Safari/537.36 " + std::to_string(index);
+        const std::string agent =
+            "Mozilla/5.0 (Linux; Android 14; SM-S921B Build/UP1A.231005.007; wv) "
+            "AppleWebKit/537.36 (KHTML, like Gecko) Version/4.0 Chrome/131.0.6778.135 "
+            "Mobile Safari/537.36 " +
+            std::to_string(index);
         cJSON_AddStringToObject(record, "user_agent", agent.c_str());
         std::string thumbnail;
         const char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -126,8 +128,10 @@ std::string python_indented(const std::string &compact) {
     if (file == nullptr) return "";
     std::fwrite(compact.data(), 1, compact.size(), file);
     std::fflush(file);
-    const std::string command = "python3 -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])),"
-                                " indent=2))' /dev/fd/" + std::to_string(fileno(file)) + " 2>/dev/null";
+    const std::string command =
+        "python3 -c 'import json,sys; sys.stdout.write(json.dumps(json.load(open(sys.argv[1])),"
+        " indent=2))' /dev/fd/" +
+        std::to_string(fileno(file)) + " 2>/dev/null";
     std::FILE *python = popen(command.c_str(), "r");
     std::string text;
     if (python != nullptr) {
@@ -142,8 +146,8 @@ std::string python_indented(const std::string &compact) {
 }  // namespace
 
 const std::vector<WriterShape> &writer_shapes() {
-    static const std::vector<WriterShape> shapes = {{"compact"},      {"json_c_spaced"}, {"python_indent"},
-                                                    {"cjson_tabs"},   {"long_strings"},  {"numbers"},
+    static const std::vector<WriterShape> shapes = {{"compact"},       {"json_c_spaced"}, {"python_indent"},
+                                                    {"cjson_tabs"},    {"long_strings"},  {"numbers"},
                                                     {"escaped_quotes"}};
     return shapes;
 }

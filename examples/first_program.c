@@ -11,7 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-static const char list[] = "[{\"did\":\"id-1\",\"display_name\":\"Laptop\",\"macs\":[{\"mac\":\"aa:bb:cc:dd:ee:01\"}]}]";
+static const char list[] =
+    "[{\"did\":\"id-1\",\"display_name\":\"Laptop\",\"macs\":[{\"mac\":\"aa:bb:cc:dd:ee:01\"}]}]";
 
 int vx_box_get_devices(int scope, char **devices) {
     (void)scope;
@@ -22,14 +23,20 @@ int vx_box_get_devices(int scope, char **devices) {
 }
 int vx_box_set_device_online_status(const char *document) { return document != NULL ? 0 : -1; }
 int vx_box_set_device_info(const char *document) { return document != NULL ? 0 : -1; }
-int json_init(const char *path) { (void)path; return 0; }
+int json_init(const char *path) {
+    (void)path;
+    return 0;
+}
 int json_get_device_value(int device, const char *key, char *buf, int size) {
     (void)device, (void)key, (void)buf, (void)size;
     return -1;
 }
 int json_exit(void) { return 0; }
 int load_ac_mac_list(void) { return 0; }
-int get_mac_status(const char *mac) { (void)mac; return 1; }
+int get_mac_status(const char *mac) {
+    (void)mac;
+    return 1;
+}
 
 int main(void) {
     char name[64];

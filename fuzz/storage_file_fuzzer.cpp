@@ -68,7 +68,8 @@ bool reference_attribute(const char *id, const char *storage_key, char *dst, int
     char piece[256];
     bool found = false;
     while (!found && reader.next(piece, 254)) {
-        const char *bar = std::strstr(piece, key) && std::strstr(piece, storage_key) ? std::strchr(piece, '|') : nullptr;
+        const char *bar = std::strstr(piece, key) && std::strstr(piece, storage_key) ? std::strchr(piece, '|')
+                                                                                     : nullptr;
         if (bar != nullptr) {
             std::strncpy(dst, bar + 1, static_cast<size_t>(len));
             dst[len - 1] = '\0';
@@ -80,10 +81,11 @@ bool reference_attribute(const char *id, const char *storage_key, char *dst, int
 }
 
 using Lookup = int (*)(const char *, char *, int);
-const std::pair<Lookup, const char *> kReaders[] = {
-    {get_device_vendor_from_vxStorage, "device_manufacturer="}, {get_device_model_from_vxStorage, "device_model="},
-    {get_device_type_from_vxStorage, "device_type="},           {get_device_name_from_vxStorage, "display_name="},
-    {get_device_os_from_vxStorage, "device_os="}};
+const std::pair<Lookup, const char *> kReaders[] = {{get_device_vendor_from_vxStorage, "device_manufacturer="},
+                                                    {get_device_model_from_vxStorage, "device_model="},
+                                                    {get_device_type_from_vxStorage, "device_type="},
+                                                    {get_device_name_from_vxStorage, "display_name="},
+                                                    {get_device_os_from_vxStorage, "device_os="}};
 constexpr int kReaderCount = sizeof kReaders / sizeof kReaders[0];
 
 // What the id scan and the five readers answer.
@@ -114,7 +116,9 @@ Answers ask_reference(int len, long fault) {
     answers.found = reference_id(answers.id, fault) ? 1 : 0;
     for (int i = 0; i < kReaderCount; ++i) {
         answers.got[i] = answers.found == 1 &&
-                         reference_attribute(answers.id, kReaders[i].second, answers.value[i], len, fault) ? 1 : 0;
+                                 reference_attribute(answers.id, kReaders[i].second, answers.value[i], len, fault)
+                             ? 1
+                             : 0;
     }
     return answers;
 }

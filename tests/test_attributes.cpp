@@ -15,7 +15,7 @@ using Lookup = int (*)(const char *, char *, int);
 
 struct Attribute {
     const char *what;
-    Lookup stored;       // the storage reader
+    Lookup stored;  // the storage reader
     Lookup with_fallback;
     const char *list_member;
     const char *stored_value;
@@ -34,15 +34,15 @@ const Attribute kAttributes[] = {
 
 const std::string kMac = "aa:bb:cc:dd:ee:01";
 
-const std::string kStorage =
-    "/devices/id-1/macs=" + kMac + "\n"
-    "/devices/id-1/device_os_version=|decoy\n"
-    "/devices/id-1/device_ok=|decoy\n"
-    "/devices/id-1/device_manufacturer=|Acme\n"
-    "/devices/id-1/device_model=|X100\n"
-    "/devices/id-1/device_type=|phone\n"
-    "/devices/id-1/display_name=|Laptop\n"
-    "/devices/id-1/device_os=|Android 14\n";
+const std::string kStorage = "/devices/id-1/macs=" + kMac +
+                             "\n"
+                             "/devices/id-1/device_os_version=|decoy\n"
+                             "/devices/id-1/device_ok=|decoy\n"
+                             "/devices/id-1/device_manufacturer=|Acme\n"
+                             "/devices/id-1/device_model=|X100\n"
+                             "/devices/id-1/device_type=|phone\n"
+                             "/devices/id-1/display_name=|Laptop\n"
+                             "/devices/id-1/device_os=|Android 14\n";
 
 // A device list that knows the device's id and nothing else about it.
 const std::string kListWithIdOnly = R"([{"did": "id-1", "macs": [{"mac": ")" + kMac + R"("}]}])";
@@ -134,9 +134,7 @@ TEST_P(EachAttribute, NullArgumentsAndNonPositiveSizesWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Attributes, EachAttribute, ::testing::ValuesIn(kAttributes),
-                         [](const ::testing::TestParamInfo<Attribute> &info) {
-                             return std::string(info.param.what);
-                         });
+                         [](const ::testing::TestParamInfo<Attribute> &info) { return std::string(info.param.what); });
 
 // ---- how a value is read from the file (the name reader stands for all) --
 
@@ -174,8 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"empty_value", "/devices/id-1/display_name=|\n", 24, 1, "\n"},
         ValueCase{"piece_without_bar_is_passed_over",
                   "/devices/id-1/display_name=Old\n/devices/id-1/display_name=|New\n", 24, 1, "New\n"},
-        ValueCase{"key_must_follow_the_id", "/devices/id-2/display_name=|Other\n/devices/id-1 display_name=|Mine\n",
-                  24, 1, "Mine\n"},
+        ValueCase{"key_must_follow_the_id", "/devices/id-2/display_name=|Other\n/devices/id-1 display_name=|Mine\n", 24,
+                  1, "Mine\n"},
         ValueCase{"shorter_id_matches_a_longer_one_first",
                   "/devices/id-10/display_name=|Other\n/devices/id-1/display_name=|Mine\n", 24, 1, "Other\n"},
         ValueCase{"value_of_len_minus_1_arrives_whole", "/devices/id-1/display_name=|Laptop\n", 8, 1, "Laptop\n"},
@@ -184,14 +182,13 @@ INSTANTIATE_TEST_SUITE_P(
         // Pieces are at most 254 characters: key, id and bar must share one.
         ValueCase{"bar_in_the_next_part_of_a_long_line",
                   "/devices/id-1/display_name=" + std::string(240, 'x') + "|Lost\n", 24, 0, ""},
-        ValueCase{"long_value_is_cut_at_the_piece",
-                  "/devices/id-1/display_name=|" + k300 + "\n", 300, 1, std::string(254 - 28, 'v')},
+        ValueCase{"long_value_is_cut_at_the_piece", "/devices/id-1/display_name=|" + k300 + "\n", 300, 1,
+                  std::string(254 - 28, 'v')},
         ValueCase{"line_of_5000_characters_then_the_answer",
                   std::string(5000, 'z') + "\n/devices/id-1/display_name=|Laptop\n", 24, 1, "Laptop\n"},
         ValueCase{"nul_byte_hides_the_rest_of_its_piece",
-                  std::string("/devices/id-1/\0display_name=|Hidden\n", 36) +
-                      "/devices/id-1/display_name=|Seen\n",
-                  24, 1, "Seen\n"},
+                  std::string("/devices/id-1/\0display_name=|Hidden\n", 36) + "/devices/id-1/display_name=|Seen\n", 24,
+                  1, "Seen\n"},
         ValueCase{"nothing_qualifies", "/devices/id-1/device_type=|phone\n", 24, 0, ""}),
     [](const ::testing::TestParamInfo<ValueCase> &info) { return std::string(info.param.what); });
 

@@ -63,11 +63,21 @@ Answer into_buffer(const std::function<int(char *, int)> &call, int len = 64) {
 std::vector<Operation> all_operations() {
     using sandbox::Lookup;
     std::vector<Operation> operations = {
-        [] { return Answer{selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink), ""}; },
-        [] { return Answer{selvar_set_online_status(0, 1), ""}; },
-        [] { return Answer{selvar_set_online_status(1, 0), ""}; },
-        [] { return Answer{update_device_info_to_selvar_portal("aa:aa:aa:aa:aa:01", nullptr, -1), ""}; },
-        [] { return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""}; },
+        [] {
+            return Answer{selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink), ""};
+        },
+        [] {
+            return Answer{selvar_set_online_status(0, 1), ""};
+        },
+        [] {
+            return Answer{selvar_set_online_status(1, 0), ""};
+        },
+        [] {
+            return Answer{update_device_info_to_selvar_portal("aa:aa:aa:aa:aa:01", nullptr, -1), ""};
+        },
+        [] {
+            return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""};
+        },
         [] {
             cJSON *devices = cJSON_Parse(kList);
             char *printed = cJSON_PrintUnformatted(get_devJson_obj_by_mac("aa:aa:aa:aa:aa:02", devices));
@@ -76,16 +86,26 @@ std::vector<Operation> all_operations() {
             cJSON_Delete(devices);
             return answer;
         },
-        [] { return into_buffer([](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:01", d, l, "did"); }); },
-        [] { return into_buffer([](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:02", d, l, "display_name"); }); },
+        [] {
+            return into_buffer(
+                [](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:01", d, l, "did"); });
+        },
+        [] {
+            return into_buffer(
+                [](char *d, int l) { return get_device_info_from_vxApi("aa:aa:aa:aa:aa:02", d, l, "display_name"); });
+        },
         [] {
             const unsigned char octets[6] = {0xbb, 0xbb, 0xbb, 0xbb, 0xbb, 0x01};
             char dst[512] = "";
             const int result = get_device_id_from_vxStorage(octets, dst);
             return Answer{result, std::string(dst, sizeof dst)};
         },
-        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("aa:aa:aa:aa:aa:01", d, l); }); },
-        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }, 6); },
+        [] {
+            return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("aa:aa:aa:aa:aa:01", d, l); });
+        },
+        [] {
+            return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }, 6);
+        },
     };
     for (const char *mac : {"aa:aa:aa:aa:aa:02", "bb:bb:bb:bb:bb:01"}) {
         for (Lookup lookup : sandbox::kStorageReaders)
@@ -223,13 +243,19 @@ std::string storage_version(const std::string &id, const std::string &name) {
 // What the storage file decides, for a device the device list does not hold.
 std::vector<Operation> storage_operations() {
     std::vector<Operation> operations = {
-        [] { return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""}; },
-        [] { return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); }); },
+        [] {
+            return Answer{update_device_info_to_selvar_portal("bb:bb:bb:bb:bb:01", nullptr, 0), ""};
+        },
+        [] {
+            return into_buffer([](char *d, int l) { return get_device_id_from_vxcloud("bb:bb:bb:bb:bb:01", d, l); });
+        },
     };
     for (sandbox::Lookup lookup : sandbox::kStorageReaders)
-        operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
+        operations.push_back(
+            [=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
     for (sandbox::Lookup lookup : sandbox::kLookupsWithFallback)
-        operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
+        operations.push_back(
+            [=] { return into_buffer([=](char *d, int l) { return lookup("bb:bb:bb:bb:bb:01", d, l); }); });
     return operations;
 }
 
@@ -323,7 +349,8 @@ std::vector<Operation> list_operations() {
             operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
         for (sandbox::Lookup lookup : sandbox::kLookupsWithFallback)
             operations.push_back([=] { return into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); });
-        operations.push_back([=] { return into_buffer([=](char *d, int l) { return get_device_id_from_vxcloud(mac, d, l); }); });
+        operations.push_back(
+            [=] { return into_buffer([=](char *d, int l) { return get_device_id_from_vxcloud(mac, d, l); }); });
     }
     return operations;
 }

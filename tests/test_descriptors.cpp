@@ -33,7 +33,8 @@ void storage_with_the_device() {
 const Setting kSettings[] = {
     {"everything_answers",
      [] {
-         recording::set_device_list(0, R"([{"did": "id-1", "display_name": "x", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])");
+         recording::
+             set_device_list(0, R"([{"did": "id-1", "display_name": "x", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])");
          storage_with_the_device();
          sandbox::make_symlink("vxleases-ov", sandbox::kLeaseLink);
      }},
@@ -75,9 +76,21 @@ std::vector<std::pair<const char *, std::function<void()>>> every_function() {
              get_devJson_obj_by_mac(kMac, devices);
              cJSON_Delete(devices);
          }},
-        {"get_device_info_from_vxApi", [] { char d[32]; get_device_info_from_vxApi(kMac, d, sizeof d, "did"); }},
-        {"get_device_id_from_vxStorage", [] { char d[512]; get_device_id_from_vxStorage(kOctets, d); }},
-        {"get_device_id_from_vxcloud", [] { char d[32] = ""; get_device_id_from_vxcloud(kMac, d, sizeof d); }},
+        {"get_device_info_from_vxApi",
+         [] {
+             char d[32];
+             get_device_info_from_vxApi(kMac, d, sizeof d, "did");
+         }},
+        {"get_device_id_from_vxStorage",
+         [] {
+             char d[512];
+             get_device_id_from_vxStorage(kOctets, d);
+         }},
+        {"get_device_id_from_vxcloud",
+         [] {
+             char d[32] = "";
+             get_device_id_from_vxcloud(kMac, d, sizeof d);
+         }},
     };
     const std::pair<const char *, Lookup> lookups[] = {
         {"get_device_vendor_from_vxStorage", get_device_vendor_from_vxStorage},
@@ -93,7 +106,10 @@ std::vector<std::pair<const char *, std::function<void()>>> every_function() {
     };
     for (const auto &lookup : lookups) {
         const Lookup function = lookup.second;
-        calls.emplace_back(lookup.first, [function] { char d[32]; function(kMac, d, sizeof d); });
+        calls.emplace_back(lookup.first, [function] {
+            char d[32];
+            function(kMac, d, sizeof d);
+        });
     }
     return calls;
 }

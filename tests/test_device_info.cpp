@@ -14,8 +14,8 @@ const char kMac[] = "aa:bb:cc:dd:ee:01";
 const char kList[] = R"([{"did": "id-1", "display_name": "Laptop", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])";
 
 std::string document(const std::string &id, const std::string &name, int blocked) {
-    return "{\n\t\"device_id\":\t\"" + id + "\",\n\t\"name\":\t\"" + name +
-           "\",\n\t\"traffic_blocked\":\t" + std::to_string(blocked) + "\n}";
+    return "{\n\t\"device_id\":\t\"" + id + "\",\n\t\"name\":\t\"" + name + "\",\n\t\"traffic_blocked\":\t" +
+           std::to_string(blocked) + "\n}";
 }
 
 class DeviceInfo : public sandbox::Test {
@@ -24,8 +24,8 @@ protected:
     // received and the one line printed.
     static void expect_sent(const char *mac, const char *name, int allowed, const std::string &sent) {
         int result = -1;
-        const std::string out =
-            sandbox::printed_by([&] { result = update_device_info_to_selvar_portal(mac, name, allowed); });
+        const std::string out = sandbox::printed_by(
+            [&] { result = update_device_info_to_selvar_portal(mac, name, allowed); });
         EXPECT_EQ(result, 0);
         EXPECT_EQ(out, "calling vx_box_set_device_info: online status json: " + sent + "\n");
         EXPECT_EQ(recording::info_documents(), std::vector<std::string>{sent});
@@ -57,17 +57,15 @@ TEST_P(TrafficState, IsReportedAsTrafficBlocked) {
     EXPECT_EQ(recording::calls(), calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, TrafficState,
-    ::testing::Values(StateCase{"allowed", 1, 0, 0, false},
-                      StateCase{"blocked", 0, 1, 1, false},
-                      StateCase{"other_state_is_xored_whole", 2, 0, 3, false},
-                      StateCase{"negative_state_is_xored_whole", -2, 0, -1, false},
-                      StateCase{"access_control_allows", -1, 1, 0, true},
-                      StateCase{"access_control_blocks", -1, 0, 1, true},
-                      StateCase{"access_control_does_not_know", -1, -1, 0, true},
-                      StateCase{"access_control_answers_oddly", -1, 7, 0, true}),
-    [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(States, TrafficState,
+                         ::testing::Values(StateCase{"allowed", 1, 0, 0, false}, StateCase{"blocked", 0, 1, 1, false},
+                                           StateCase{"other_state_is_xored_whole", 2, 0, 3, false},
+                                           StateCase{"negative_state_is_xored_whole", -2, 0, -1, false},
+                                           StateCase{"access_control_allows", -1, 1, 0, true},
+                                           StateCase{"access_control_blocks", -1, 0, 1, true},
+                                           StateCase{"access_control_does_not_know", -1, -1, 0, true},
+                                           StateCase{"access_control_answers_oddly", -1, 7, 0, true}),
+                         [](const ::testing::TestParamInfo<StateCase> &info) { return std::string(info.param.what); });
 
 struct NameCase {
     const char *what;
@@ -97,21 +95,20 @@ const std::string kListNamed(const std::string &name) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ShownName,
-    ::testing::Values(
-        NameCase{"given", "Phone", kList, "", "Phone", 1},
-        NameCase{"given_empty_is_sent_empty_without_asking", "", kList, "", "", 1},
-        NameCase{"given_Unknown_is_sent_empty", "Unknown", kList, "", "", 1},
-        NameCase{"given_dashes_are_sent_empty", "--", kList, "", "", 1},
-        NameCase{"given_300_characters_are_cut_to_255", std::string(300, 'n'), kList, "",
-                 std::string(255, 'n'), 1},
-        NameCase{"null_takes_the_display_name", "(null)", kList, "", "Laptop", 1},
-        NameCase{"null_with_display_name_Unknown", "(null)", kListNamed("Unknown"), "", "", 1},
-        NameCase{"null_with_display_name_dashes", "(null)", kListNamed("--"), "", "", 1},
-        NameCase{"null_with_the_name_in_the_storage_file", "(null)", kListWithoutName,
-                 "/devices/id-1/display_name=|Den TV\n", "Den TV\\n", 1},
-        NameCase{"stored_Unknown_keeps_its_line_end_and_is_not_emptied", "(null)", kListWithoutName,
-                 "/devices/id-1/display_name=|Unknown\n", "Unknown\\n", 1},
-        NameCase{"null_and_no_name_anywhere", "(null)", kListWithoutName, "", "", 1}),
+    ::testing::Values(NameCase{"given", "Phone", kList, "", "Phone", 1},
+                      NameCase{"given_empty_is_sent_empty_without_asking", "", kList, "", "", 1},
+                      NameCase{"given_Unknown_is_sent_empty", "Unknown", kList, "", "", 1},
+                      NameCase{"given_dashes_are_sent_empty", "--", kList, "", "", 1},
+                      NameCase{"given_300_characters_are_cut_to_255", std::string(300, 'n'), kList, "",
+                               std::string(255, 'n'), 1},
+                      NameCase{"null_takes_the_display_name", "(null)", kList, "", "Laptop", 1},
+                      NameCase{"null_with_display_name_Unknown", "(null)", kListNamed("Unknown"), "", "", 1},
+                      NameCase{"null_with_display_name_dashes", "(null)", kListNamed("--"), "", "", 1},
+                      NameCase{"null_with_the_name_in_the_storage_file", "(null)", kListWithoutName,
+                               "/devices/id-1/display_name=|Den TV\n", "Den TV\\n", 1},
+                      NameCase{"stored_Unknown_keeps_its_line_end_and_is_not_emptied", "(null)", kListWithoutName,
+                               "/devices/id-1/display_name=|Unknown\n", "Unknown\\n", 1},
+                      NameCase{"null_and_no_name_anywhere", "(null)", kListWithoutName, "", "", 1}),
     [](const ::testing::TestParamInfo<NameCase> &info) { return std::string(info.param.what); });
 
 TEST_F(DeviceInfo, DeviceUnknownToBothSourcesIsSentWithEmptyIdAndName) {

@@ -63,21 +63,20 @@ TEST_P(Lookup, CopiesTheMemberOfTheFirstListedDevice) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Lookup,
-    ::testing::Values(
-        LookupCase{"first_mac_of_a_device", "aa:aa:aa:aa:aa:01", "did", 1, "id-1"},
-        LookupCase{"earlier_device_wins", "aa:aa:aa:aa:aa:02", "did", 1, "id-1"},
-        LookupCase{"other_member", "aa:aa:aa:aa:aa:01", "display_name", 1, "Laptop"},
-        LookupCase{"member_names_ignore_case", "aa:aa:aa:aa:aa:01", "DISPLAY_NAME", 1, "Laptop"},
-        LookupCase{"mac_compare_is_case_sensitive", "AA:AA:AA:AA:AA:01", "did", 0, nullptr},
-        LookupCase{"elements_without_mac_text_are_skipped", "bb:bb:bb:bb:bb:01", "did", 1, "id-2"},
-        LookupCase{"member_that_is_a_number_is_absent", "bb:bb:bb:bb:bb:01", "display_name", 0, nullptr},
-        LookupCase{"member_that_is_null_is_absent", "bb:bb:bb:bb:bb:01", "device_type", 0, nullptr},
-        LookupCase{"missing_member", "aa:aa:aa:aa:aa:01", "device_type", 0, nullptr},
-        LookupCase{"macs_object_is_walked_by_member_values", "cc:cc:cc:cc:cc:01", "did", 1, "id-5"},
-        LookupCase{"records_that_are_no_objects_match_nothing", "dd:dd:dd:dd:dd:01", "did", 1, "id-7"},
-        LookupCase{"unknown_mac", "ee:ee:ee:ee:ee:01", "did", 0, nullptr},
-        LookupCase{"empty_mac", "", "did", 0, nullptr},
-        LookupCase{"mac_with_text_after_it", "aa:aa:aa:aa:aa:01 ", "did", 0, nullptr}),
+    ::testing::Values(LookupCase{"first_mac_of_a_device", "aa:aa:aa:aa:aa:01", "did", 1, "id-1"},
+                      LookupCase{"earlier_device_wins", "aa:aa:aa:aa:aa:02", "did", 1, "id-1"},
+                      LookupCase{"other_member", "aa:aa:aa:aa:aa:01", "display_name", 1, "Laptop"},
+                      LookupCase{"member_names_ignore_case", "aa:aa:aa:aa:aa:01", "DISPLAY_NAME", 1, "Laptop"},
+                      LookupCase{"mac_compare_is_case_sensitive", "AA:AA:AA:AA:AA:01", "did", 0, nullptr},
+                      LookupCase{"elements_without_mac_text_are_skipped", "bb:bb:bb:bb:bb:01", "did", 1, "id-2"},
+                      LookupCase{"member_that_is_a_number_is_absent", "bb:bb:bb:bb:bb:01", "display_name", 0, nullptr},
+                      LookupCase{"member_that_is_null_is_absent", "bb:bb:bb:bb:bb:01", "device_type", 0, nullptr},
+                      LookupCase{"missing_member", "aa:aa:aa:aa:aa:01", "device_type", 0, nullptr},
+                      LookupCase{"macs_object_is_walked_by_member_values", "cc:cc:cc:cc:cc:01", "did", 1, "id-5"},
+                      LookupCase{"records_that_are_no_objects_match_nothing", "dd:dd:dd:dd:dd:01", "did", 1, "id-7"},
+                      LookupCase{"unknown_mac", "ee:ee:ee:ee:ee:01", "did", 0, nullptr},
+                      LookupCase{"empty_mac", "", "did", 0, nullptr},
+                      LookupCase{"mac_with_text_after_it", "aa:aa:aa:aa:aa:01 ", "did", 0, nullptr}),
     [](const ::testing::TestParamInfo<LookupCase> &info) { return std::string(info.param.what); });
 
 TEST_F(DeviceList, RecordBelongsToTheTreeAndIsFoundInDocumentOrder) {
@@ -124,13 +123,10 @@ TEST_P(AgentAnswer, WithoutAListNothingIsFound) {
 INSTANTIATE_TEST_SUITE_P(
     Answers, AgentAnswer,
     ::testing::Values(AgentCase{"fails_and_leaves_its_text", -1, kDeviceList},
-                      AgentCase{"fails_with_status_1", 1, kDeviceList},
-                      AgentCase{"fails_without_text", -1, nullptr},
-                      AgentCase{"succeeds_without_text", 0, nullptr},
-                      AgentCase{"empty_text", 0, ""},
+                      AgentCase{"fails_with_status_1", 1, kDeviceList}, AgentCase{"fails_without_text", -1, nullptr},
+                      AgentCase{"succeeds_without_text", 0, nullptr}, AgentCase{"empty_text", 0, ""},
                       AgentCase{"truncated_text", 0, "[{\"did\": \"id-1\", \"macs\": [{\"mac\": \"aa:aa:aa:aa:aa:01\""},
-                      AgentCase{"not_json", 0, "did=id-1 mac=aa:aa:aa:aa:aa:01"},
-                      AgentCase{"empty_list", 0, "[]"}),
+                      AgentCase{"not_json", 0, "did=id-1 mac=aa:aa:aa:aa:aa:01"}, AgentCase{"empty_list", 0, "[]"}),
     [](const ::testing::TestParamInfo<AgentCase> &info) { return std::string(info.param.what); });
 
 struct CopyCase {
@@ -150,19 +146,17 @@ TEST_P(BoundedCopy, FillsExactlyLenBytes) {
     char dst[16];
     std::memset(dst, kUntouched, sizeof dst);
     EXPECT_EQ(get_device_info_from_vxApi("aa:aa:aa:aa:aa:01", dst, c.len, "display_name"), 1);
-    EXPECT_EQ(std::string(dst, sizeof dst),
-              std::string(c.expected, static_cast<size_t>(c.len)) +
-                  std::string(sizeof dst - static_cast<size_t>(c.len), kUntouched));
+    EXPECT_EQ(std::string(dst, sizeof dst), std::string(c.expected, static_cast<size_t>(c.len)) +
+                                                std::string(sizeof dst - static_cast<size_t>(c.len), kUntouched));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, BoundedCopy,
-    ::testing::Values(CopyCase{"room_to_spare_is_padded", 10, "Laptop\0\0\0\0"},
-                      CopyCase{"len_minus_1_characters_arrive_whole", 7, "Laptop\0"},
-                      CopyCase{"len_characters_lose_the_last", 6, "Lapto\0"},
-                      CopyCase{"len_2", 2, "L\0"},
-                      CopyCase{"len_1_holds_only_the_terminator", 1, "\0"}),
-    [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Sizes, BoundedCopy,
+                         ::testing::Values(CopyCase{"room_to_spare_is_padded", 10, "Laptop\0\0\0\0"},
+                                           CopyCase{"len_minus_1_characters_arrive_whole", 7, "Laptop\0"},
+                                           CopyCase{"len_characters_lose_the_last", 6, "Lapto\0"},
+                                           CopyCase{"len_2", 2, "L\0"},
+                                           CopyCase{"len_1_holds_only_the_terminator", 1, "\0"}),
+                         [](const ::testing::TestParamInfo<CopyCase> &info) { return std::string(info.param.what); });
 
 TEST_F(DeviceList, NullArgumentsAndNonPositiveSizesWriteNothing) {
     recording::set_device_list(0, kDeviceList);
@@ -214,10 +208,8 @@ TEST_P(ListText, AnswersAsParsingAndWalkingWould) {
     char dst[16];
     std::memset(dst, kUntouched, sizeof dst);
     EXPECT_EQ(get_device_info_from_vxApi(c.mac, dst, sizeof dst, "did"), c.did != nullptr ? 1 : 0);
-    if (c.did != nullptr)
-        EXPECT_STREQ(dst, c.did);
-    else
-        EXPECT_EQ(std::string(dst, sizeof dst), std::string(sizeof dst, kUntouched));
+    if (c.did != nullptr) EXPECT_STREQ(dst, c.did);
+    else EXPECT_EQ(std::string(dst, sizeof dst), std::string(sizeof dst, kUntouched));
     EXPECT_EQ(recording::calls(), std::vector<std::string>{"vx_box_get_devices(0, null)"});
 
     sandbox::FailingAllocator no_memory(0);
@@ -236,16 +228,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TextCase{"plain_mac", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]", "id-1", true},
         TextCase{"absent_mac", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:02")") + "]", nullptr, false},
-        TextCase{"mac_in_capitals_is_another_text", kMac, "[" + record("id-1", R"("AA:BB:CC:DD:EE:01")") + "]",
-                 nullptr, false},
+        TextCase{"mac_in_capitals_is_another_text", kMac, "[" + record("id-1", R"("AA:BB:CC:DD:EE:01")") + "]", nullptr,
+                 false},
         TextCase{"mac_only_in_another_member", kMac,
                  R"([{"did": "id-1", "display_name": "aa:bb:cc:dd:ee:01", "macs": []}])", nullptr, true},
-        TextCase{"mac_inside_a_longer_string", kMac, "[" + record("id-1", R"("xaa:bb:cc:dd:ee:01")") + "]",
-                 nullptr, false},
-        TextCase{"digit_written_as_an_escape", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:\u00301")") + "]",
+        TextCase{"mac_inside_a_longer_string", kMac, "[" + record("id-1", R"("xaa:bb:cc:dd:ee:01")") + "]", nullptr,
+                 false},
+        TextCase{"digit_written_as_an_escape", kMac, "[" + record("id-1", R"("aa:bb:cc:dd:ee:\u00301")") + "]", "id-1",
+                 true},
+        TextCase{"colons_written_as_escapes", kMac, "[" + record("id-1", R"("aa\u003abb\u003Acc:dd:ee:01")") + "]",
                  "id-1", true},
-        TextCase{"colons_written_as_escapes", kMac,
-                 "[" + record("id-1", R"("aa\u003abb\u003Acc:dd:ee:01")") + "]", "id-1", true},
         TextCase{"escaped_nul_ends_the_string_after_the_mac", kMac,
                  "[" + record("id-1", R"("aa:bb:cc:dd:ee:01\u0000tail")") + "]", "id-1", true},
         TextCase{"escaped_nul_ends_the_string_before_the_end_of_the_mac", kMac,
@@ -254,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"([{"did": "id-1", "display_name": "say \"hi\"", "macs": [{"mac": "aa:bb:cc:dd:ee:02"}]}])", nullptr,
                  false},
         TextCase{"plain_mac_among_escapes", kMac,
-                 R"([{"did": "id-1", "display_name": "say \"hi\"", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
-                 "id-1", true},
+                 R"([{"did": "id-1", "display_name": "say \"hi\"", "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])", "id-1",
+                 true},
         TextCase{"quote_in_the_mac_argument", "a\"b", "[" + record("id-1", R"("a\"b")") + "]", "id-1", true},
         TextCase{"quote_in_the_mac_argument_and_no_escape", "a\"b", R"([{"did": "id-1", "macs": [{"mac": "a"}]}])",
                  nullptr, false},
@@ -264,10 +256,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"control_character_in_the_mac", "a\nb", "[" + record("id-1", R"("a\nb")") + "]", "id-1", true},
         TextCase{"beyond_ascii_written_as_an_escape", "\xc3\xa9", "[" + record("id-1", R"("\u00e9")") + "]", "id-1",
                  true},
-        TextCase{"beyond_ascii_cannot_be_an_ascii_mac", kMac, "[" + record("id-1", R"("aa:bb:\u00e9")") + "]",
-                 nullptr, false},
-        TextCase{"surrogate_pair", "\xf0\x9f\x98\x80", "[" + record("id-1", R"("\ud83d\ude00")") + "]", "id-1",
-                 true},
+        TextCase{"beyond_ascii_cannot_be_an_ascii_mac", kMac, "[" + record("id-1", R"("aa:bb:\u00e9")") + "]", nullptr,
+                 false},
+        TextCase{"surrogate_pair", "\xf0\x9f\x98\x80", "[" + record("id-1", R"("\ud83d\ude00")") + "]", "id-1", true},
         TextCase{"trailing_text_after_the_list_is_not_read", kMac,
                  "[" + record("id-1", R"("aa:bb:cc:dd:ee:02")") + "] " + record("id-2", R"("aa:bb:cc:dd:ee:01")"),
                  nullptr, true},
@@ -333,32 +324,31 @@ TEST_P(RecordString, IsAcceptedOrRefusedAsCJSONDoes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Strings, RecordString,
-    ::testing::Values(
-        StringCase{"each_one_letter_escape", R"("\"\\\/\b\f\n\r\t")", true},
-        StringCase{"escaped_slash_as_json_c_writes_it", R"("TV\/Media")", true},
-        StringCase{"unknown_letter", R"("\x41")", false},
-        StringCase{"escaped_apostrophe", R"("it\'s")", false},
-        StringCase{"capital_u", R"("\U0041")", false},
-        StringCase{"unicode_escape_in_either_case", R"("\u00e9\u00C9")", true},
-        StringCase{"four_digits_not_all_hex_read_as_nul", R"("\u00g9 and on")", true},
-        StringCase{"too_few_digits_before_the_end", R"("\u00e")", false},
-        StringCase{"escaped_nul", R"("\u0000")", true},
-        StringCase{"bad_escape_after_an_escaped_nul", R"("\u0000\q")", false},
-        StringCase{"surrogate_pair_as_python_writes_it", R"("\ud83d\ude00")", true},
-        StringCase{"lone_high_surrogate", R"("\ud83d")", false},
-        StringCase{"high_surrogate_then_text", R"("\ud83dxxxxxx")", false},
-        StringCase{"high_surrogate_then_another_high_one", R"("\ud83d\ud83d")", false},
-        StringCase{"high_surrogate_then_a_plain_escape", R"("\ud83d\n12345")", false},
-        StringCase{"lone_low_surrogate", R"("\ude00")", false},
-        StringCase{"surrogates_at_their_bounds", R"("\udbff\udfff\ud800\udc00")", true},
-        StringCase{"low_surrogate_just_past_its_range", R"("\ud800\ue000")", false},
-        StringCase{"raw_control_bytes", "\"tab\there\x01\x1f\"", true},
-        StringCase{"raw_bytes_beyond_ascii", "\"\xff\xfe\xc3\"", true},
-        StringCase{"backslash_before_the_closing_quote_is_taken_by_the_escape", R"("ab\")", false},
-        // The four digits hold the first of two backslashes: the decoder
-        // then reads the closing quote as an escaped one, and accepts.
-        StringCase{"digits_holding_a_backslash", R"("\uabc\\")", true},
-        StringCase{"digits_holding_an_escaped_quote", R"("\u\"ab")", true}),
+    ::testing::Values(StringCase{"each_one_letter_escape", R"("\"\\\/\b\f\n\r\t")", true},
+                      StringCase{"escaped_slash_as_json_c_writes_it", R"("TV\/Media")", true},
+                      StringCase{"unknown_letter", R"("\x41")", false},
+                      StringCase{"escaped_apostrophe", R"("it\'s")", false},
+                      StringCase{"capital_u", R"("\U0041")", false},
+                      StringCase{"unicode_escape_in_either_case", R"("\u00e9\u00C9")", true},
+                      StringCase{"four_digits_not_all_hex_read_as_nul", R"("\u00g9 and on")", true},
+                      StringCase{"too_few_digits_before_the_end", R"("\u00e")", false},
+                      StringCase{"escaped_nul", R"("\u0000")", true},
+                      StringCase{"bad_escape_after_an_escaped_nul", R"("\u0000\q")", false},
+                      StringCase{"surrogate_pair_as_python_writes_it", R"("\ud83d\ude00")", true},
+                      StringCase{"lone_high_surrogate", R"("\ud83d")", false},
+                      StringCase{"high_surrogate_then_text", R"("\ud83dxxxxxx")", false},
+                      StringCase{"high_surrogate_then_another_high_one", R"("\ud83d\ud83d")", false},
+                      StringCase{"high_surrogate_then_a_plain_escape", R"("\ud83d\n12345")", false},
+                      StringCase{"lone_low_surrogate", R"("\ude00")", false},
+                      StringCase{"surrogates_at_their_bounds", R"("\udbff\udfff\ud800\udc00")", true},
+                      StringCase{"low_surrogate_just_past_its_range", R"("\ud800\ue000")", false},
+                      StringCase{"raw_control_bytes", "\"tab\there\x01\x1f\"", true},
+                      StringCase{"raw_bytes_beyond_ascii", "\"\xff\xfe\xc3\"", true},
+                      StringCase{"backslash_before_the_closing_quote_is_taken_by_the_escape", R"("ab\")", false},
+                      // The four digits hold the first of two backslashes: the decoder
+                      // then reads the closing quote as an escaped one, and accepts.
+                      StringCase{"digits_holding_a_backslash", R"("\uabc\\")", true},
+                      StringCase{"digits_holding_an_escaped_quote", R"("\u\"ab")", true}),
     [](const ::testing::TestParamInfo<StringCase> &info) { return std::string(info.param.what); });
 
 // The empty MAC is a MAC like any other: it matches an empty "mac".
@@ -405,7 +395,8 @@ TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
             record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
         // One character past what cJSON 1.7.13 to 1.7.18 read of a number:
         // they fail the text, 1.7.19 (and Debian's 1.7.15) read it whole.
-        R"([{"did": "other", "count": )" + std::string(64, '7') + "}, " + record("id-1", R"("aa:bb:cc:dd:ee:01")") + "]",
+        R"([{"did": "other", "count": )" + std::string(64, '7') + "}, " + record("id-1", R"("aa:bb:cc:dd:ee:01")") +
+            "]",
     };
     int tried = 0;
     for (const char *locale : kLocales) {
@@ -438,7 +429,13 @@ TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
 // (Elsewhere the fraction is cJSON's to judge, and it fails the text.)
 TEST_F(DeviceList, NumbersEveryCJSONReadsAlikeAreReadByThePass) {
     const std::string sixty_three_digits(63, '7');
-    const std::string numbers[] = {"1.5", "-0.25", "15e-1", "6.02E+23", "0", "-12", sixty_three_digits,
+    const std::string numbers[] = {"1.5",
+                                   "-0.25",
+                                   "15e-1",
+                                   "6.02E+23",
+                                   "0",
+                                   "-12",
+                                   sixty_three_digits,
                                    "1234567890123456789012345678901234567890"};
     int tried = 0;
     for (const char *locale : kLocales) {
@@ -451,13 +448,15 @@ TEST_F(DeviceList, NumbersEveryCJSONReadsAlikeAreReadByThePass) {
             cJSON *half = cJSON_Parse("0.5");
             fractions_as_written = half != nullptr && half->valuedouble == 0.5;
             cJSON_Delete(half);
-            question = std::strcmp(std::localeconv()->decimal_point, ".") == 0 ? 0 : sandbox::FailingAllocator::served();
+            question = std::strcmp(std::localeconv()->decimal_point, ".") == 0 ? 0
+                                                                               : sandbox::FailingAllocator::served();
         }
         for (const std::string &number : numbers) {
             if (!fractions_as_written && number.find('.') != std::string::npos) continue;
             ++tried;
             // The MAC only as a name: the text may list it, and no record does.
-            const std::string text = R"([{"did": "other", "rate": )" + number + R"(}, {"display_name": "aa:bb:cc:dd:ee:01"}])";
+            const std::string text = R"([{"did": "other", "rate": )" + number +
+                                     R"(}, {"display_name": "aa:bb:cc:dd:ee:01"}])";
             recording::set_device_list(0, text.c_str());
             char dst[16] = "";
             sandbox::FailingAllocator the_question(question);

@@ -61,7 +61,8 @@ std::vector<Call> every_call() {
              get_devJson_obj_by_mac(kListed, devices);
              cJSON_Delete(devices);
          }},
-        {"list member", [] { into_buffer([](char *d, int l) { return get_device_info_from_vxApi(kListed, d, l, "did"); }); }},
+        {"list member",
+         [] { into_buffer([](char *d, int l) { return get_device_info_from_vxApi(kListed, d, l, "did"); }); }},
         {"stored id",
          [] {
              const unsigned char octets[6] = {0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0x02};
@@ -70,11 +71,14 @@ std::vector<Call> every_call() {
          }},
     };
     for (const char *mac : {kListed, kStoredOnly}) {
-        calls.push_back({"id", [=] { into_buffer([=](char *d, int l) { return get_device_id_from_vxcloud(mac, d, l); }); }});
+        calls.push_back(
+            {"id", [=] { into_buffer([=](char *d, int l) { return get_device_id_from_vxcloud(mac, d, l); }); }});
         for (sandbox::Lookup lookup : sandbox::kStorageReaders)
-            calls.push_back({"storage reader", [=] { into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); }});
+            calls.push_back(
+                {"storage reader", [=] { into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); }});
         for (sandbox::Lookup lookup : sandbox::kLookupsWithFallback)
-            calls.push_back({"lookup with fallback", [=] { into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); }});
+            calls.push_back(
+                {"lookup with fallback", [=] { into_buffer([=](char *d, int l) { return lookup(mac, d, l); }); }});
     }
     return calls;
 }

@@ -74,9 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"macs_is_true", R"([{"did": "id-1", "macs": true}])", 0},
         ListCase{"macs_holds_every_type",
                  R"([{"did": "id-1", "macs": [1, "s", null, true, false, [], {}, [{"mac": "aa:bb:cc:dd:ee:01"}],
-                     {"mac": null}, {"mac": 3}, {"mac": {}}, {"mac": "aa:bb:cc:dd:ee:01"}]}])", 1},
-        ListCase{"root_is_a_number", "42", 0},
-        ListCase{"root_is_null", "null", 0},
+                     {"mac": null}, {"mac": 3}, {"mac": {}}, {"mac": "aa:bb:cc:dd:ee:01"}]}])",
+                 1},
+        ListCase{"root_is_a_number", "42", 0}, ListCase{"root_is_null", "null", 0},
         ListCase{"escaped_nul_in_a_mac", R"([{"did": "id-1", "macs": [{"mac": "aa:bb:cc:dd:ee:01\u0000x"}]}])", 1},
         ListCase{"invalid_utf8", "[{\"did\": \"id-1\xff\xfe\", \"macs\": [{\"mac\": \"aa:bb:cc:dd:ee:01\"}]}]", 1},
         ListCase{"trailing_garbage", kRecord + "]]]", 0},
@@ -87,12 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HostileMembers, OnlyAStringMemberIsCopied) {
     recording::reset();
     const std::pair<const char *, int> values[] = {
-        {"\"text\"", 1}, {"7", 0}, {"-0.5e3", 0}, {"true", 0}, {"false", 0},
-        {"null", 0},     {"[]", 0}, {"[\"text\"]", 0}, {"{}", 0}, {"{\"did\": \"text\"}", 0},
+        {"\"text\"", 1}, {"7", 0},  {"-0.5e3", 0},     {"true", 0}, {"false", 0},
+        {"null", 0},     {"[]", 0}, {"[\"text\"]", 0}, {"{}", 0},   {"{\"did\": \"text\"}", 0},
     };
     for (const auto &value : values) {
         SCOPED_TRACE(value.first);
-        const std::string list = std::string(R"([{"did": )") + value.first + R"(, "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])";
+        const std::string list = std::string(R"([{"did": )") + value.first +
+                                 R"(, "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])";
         recording::set_device_list(0, list.c_str());
         char dst[8];
         std::memset(dst, '#', sizeof dst);
@@ -108,8 +109,14 @@ TEST(HostileMacs, FindNothing) {
     recording::reset();
     recording::set_device_list(0, ("[" + kRecord + "]").c_str());
     sandbox::write_file(sandbox::kStorageFile, "/devices/id-1/macs=aa:bb:cc:dd:ee:01\n/devices/id-1/display_name=|x\n");
-    const std::string macs[] = {"", std::string(100, 'a'), std::string(100, ':'), "aa:bb:cc:dd:ee:0", "aa:bb:cc:dd:ee:01\n",
-                                "\xff\xfe\xfd", "%s%s%s%n", "/devices/id-1"};
+    const std::string macs[] = {"",
+                                std::string(100, 'a'),
+                                std::string(100, ':'),
+                                "aa:bb:cc:dd:ee:0",
+                                "aa:bb:cc:dd:ee:01\n",
+                                "\xff\xfe\xfd",
+                                "%s%s%s%n",
+                                "/devices/id-1"};
     for (const std::string &mac : macs) {
         SCOPED_TRACE(mac);
         for (const Lookup lookup : kLookups) {
@@ -160,7 +167,8 @@ TEST(HostileStorage, HundredThousandLinesWithTheDeviceLast) {
     recording::set_device_list(0, "[]");
     std::string storage;
     for (int i = 0; i < 99998; ++i) {
-        storage += "/devices/id-" + std::to_string(i) + (i % 2 ? "/display_name=|Device\n" : "/macs/0=|00:00:00:00:00:00\n");
+        storage += "/devices/id-" + std::to_string(i) +
+                   (i % 2 ? "/display_name=|Device\n" : "/macs/0=|00:00:00:00:00:00\n");
     }
     storage += "/devices/id-last/macs/0=|aa:bb:cc:dd:ee:01\n/devices/id-last/display_name=|Last one";
     sandbox::write_file(sandbox::kStorageFile, storage);
@@ -193,7 +201,7 @@ TEST(HostileStorage, SpecialFilesInItsPlaceFindNothingAndNeverBlock) {
 // The lease link at its worst: no report is due and nothing is sent.
 TEST(HostileLeaseLink, NoReportIsDue) {
     for (const std::string &target : {std::string("vxleases"), std::string("/nowhere/vxleases-ov"),
-                                     std::string(4000, 'x'), std::string("vxleases-ov/")}) {
+                                      std::string(4000, 'x'), std::string("vxleases-ov/")}) {
         SCOPED_TRACE(target.size());
         sandbox::reset_installation();
         recording::reset();

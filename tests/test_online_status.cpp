@@ -33,16 +33,18 @@ protected:
     }
 
     static std::string report_line(const std::string &fields) {
-        static const int line =
-            sandbox::source_line("src/report/online_status.cpp", "hostname: %s, mac: %s");
+        static const int line = sandbox::source_line("src/report/online_status.cpp", "hostname: %s, mac: %s");
         return "selvar_set_online_status " + std::to_string(line) + " " + fields + "\n";
     }
 };
 
 const std::vector<std::string> kTableCalls = {
-    "json_init(/tmp/devices.json)",          "json_get_device_value(7, name, 64)",
-    "json_get_device_value(7, mac, 32)",     "json_get_device_value(7, ip, 16)",
-    "json_get_device_value(7, connInterface, 16)", "json_exit()",
+    "json_init(/tmp/devices.json)",
+    "json_get_device_value(7, name, 64)",
+    "json_get_device_value(7, mac, 32)",
+    "json_get_device_value(7, ip, 16)",
+    "json_get_device_value(7, connInterface, 16)",
+    "json_exit()",
 };
 
 std::vector<std::string> table_calls_then(const std::string &last) {
@@ -79,8 +81,10 @@ TEST_P(StatusDocument, IsSentAfterTheTableIsRead) {
 
 // The documents as cJSON_Print writes them.
 std::string online_document(const std::string &mac, const std::string &hostname) {
-    return "{\n\t\"mac\":\t\"" + mac + "\",\n\t\"interface\":\t\"br0\",\n\t\"ip\":\t\"192.168.1.20\",\n"
-           "\t\"hostname\":\t\"" + hostname + "\",\n\t\"is_online\":\ttrue\n}";
+    return "{\n\t\"mac\":\t\"" + mac +
+           "\",\n\t\"interface\":\t\"br0\",\n\t\"ip\":\t\"192.168.1.20\",\n"
+           "\t\"hostname\":\t\"" +
+           hostname + "\",\n\t\"is_online\":\ttrue\n}";
 }
 std::string offline_document(const std::string &mac) {
     return "{\n\t\"mac\":\t\"" + mac + "\",\n\t\"interface\":\t\"br0\",\n\t\"is_online\":\tfalse\n}";
@@ -104,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"name_that_begins_with_Unknown_is_kept", 1, "Unknown-2", "aa:bb:cc:dd:ee:0f",
                    online_document(kSmall, "Unknown-2")},
         StatusCase{"offline_Unknown_sends_no_hostname", 0, "Unknown", "aa:bb:cc:dd:ee:0f", offline_document(kSmall)},
-        StatusCase{"only_ascii_capitals_are_lowered", 1, "pc", "\xC4\xD6:AB-\x7F", online_document("\xC4\xD6:ab-\x7F", "pc")}),
+        StatusCase{"only_ascii_capitals_are_lowered", 1, "pc", "\xC4\xD6:AB-\x7F",
+                   online_document("\xC4\xD6:ab-\x7F", "pc")}),
     [](const ::testing::TestParamInfo<StatusCase> &info) { return std::string(info.param.what); });
 
 TEST_F(OnlineStatus, MissingKeysAreSentEmpty) {
@@ -134,7 +139,8 @@ TEST_F(OnlineStatus, LongTableValuesAreCutToTheirBuffers) {
     sandbox::printed_by([] { selvar_set_online_status(kDevice, 1); });
     const std::string document = "{\n\t\"mac\":\t\"" + std::string(31, 'm') +
                                  "\",\n\t\"interface\":\t\"br0\",\n\t\"ip\":\t\"123456789012345\",\n"
-                                 "\t\"hostname\":\t\"" + std::string(63, 'n') + "\",\n\t\"is_online\":\ttrue\n}";
+                                 "\t\"hostname\":\t\"" +
+                                 std::string(63, 'n') + "\",\n\t\"is_online\":\ttrue\n}";
     EXPECT_EQ(recording::online_documents(), std::vector<std::string>{document});
 }
 

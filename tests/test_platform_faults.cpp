@@ -193,10 +193,9 @@ std::string check_lines(const std::string &target, int answer) {
     static const int line = sandbox::source_line("src/report/source_of_truth.cpp", "ret: %d");
     const std::string link = sandbox::kLeaseLink;
     const int order = std::strcmp(target.c_str(), "vxleases-ov");
-    return "path---> '" + link + "' \n---> '" + link + "' points to '" + target + "'\n" +
-           "stat(linkname, &buf): -1\n" + "strcmp(linkname, \"vxleases-ov\"): " + std::to_string(order) +
-           "\n" + "selvar_source_of_truth_is_orvanta " + std::to_string(line) + " ret: " +
-           std::to_string(answer) + "\n";
+    return "path---> '" + link + "' \n---> '" + link + "' points to '" + target + "'\n" + "stat(linkname, &buf): -1\n" +
+           "strcmp(linkname, \"vxleases-ov\"): " + std::to_string(order) + "\n" + "selvar_source_of_truth_is_orvanta " +
+           std::to_string(line) + " ret: " + std::to_string(answer) + "\n";
 }
 
 struct SwapCase {
@@ -218,8 +217,8 @@ TEST_F(PlatformFaults, LinkReplacedWhileReadIsAnsweredFromTheTextRead) {
         sandbox::make_symlink(c.before, sandbox::kLeaseLink);
         faults_replace_link_when_read(sandbox::kLeaseLink, c.after);
         int answer = -1;
-        const std::string out =
-            sandbox::printed_by([&] { answer = selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink); });
+        const std::string out = sandbox::printed_by(
+            [&] { answer = selvar_source_of_truth_is_orvanta(sandbox::kLeaseLink); });
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(out, check_lines(c.after, c.answer));
     }
@@ -363,12 +362,16 @@ std::vector<DeepList> deep_lists() {
         // Values that can't answer, however they are written, are judged
         // token by token: an escape, a number cJSON must read, the MAC's
         // own bytes where no walk looks for them.
-        {"escape_deep_before_the_record", "[" + nested(117, R"("\n")") + R"(,{"macs":[{"mac":"aa:bb:cc:00:11:22"}],"did":"d1"}])", "d1"},
+        {"escape_deep_before_the_record",
+         "[" + nested(117, R"("\n")") + R"(,{"macs":[{"mac":"aa:bb:cc:00:11:22"}],"did":"d1"}])", "d1"},
         {"escape_in_lists_to_the_limit", "[" + nested(limit - 1, R"("\u00e9")") + "," + record + "]", "deep"},
         {"loose_number_in_lists_to_the_limit", "[" + nested(limit - 1, "01") + "," + record + "]", "deep"},
-        {"long_number_in_lists_to_the_limit", "[" + nested(limit - 1, std::string(40, '9')) + "," + record + "]", "deep"},
-        {"mac_bytes_in_lists_to_the_limit", "[" + nested(limit - 1, R"("aa:bb:cc:00:11:22")") + "," + record + "]", "deep"},
-        {"escape_in_a_record_nested_to_the_limit", "[" + other + nested(limit - 2, R"("\"")") + "}," + record + "]", "deep"},
+        {"long_number_in_lists_to_the_limit", "[" + nested(limit - 1, std::string(40, '9')) + "," + record + "]",
+         "deep"},
+        {"mac_bytes_in_lists_to_the_limit", "[" + nested(limit - 1, R"("aa:bb:cc:00:11:22")") + "," + record + "]",
+         "deep"},
+        {"escape_in_a_record_nested_to_the_limit", "[" + other + nested(limit - 2, R"("\"")") + "}," + record + "]",
+         "deep"},
         {"mac_bytes_deep_in_a_record_that_does_not_list_them",
          "[" + other + nested(limit - 3, R"({"mac":"aa:bb:cc:00:11:22"})") + "}," + record + "]", "deep"},
     };

@@ -54,19 +54,19 @@ TEST_P(ListFailure, IsSaidWhereTheTextStopsAndWhy) {
     EXPECT_EQ(cJSON_Parse(c.text.c_str()), nullptr) << "cJSON reads it: the case is wrong";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ListFailure,
-    testing::Values(Failing{"unclosed", "[{\"a\": 1}", SELVAR_FAILS_END, 9},
-                    Failing{"unclosed_string", "[\"abc", SELVAR_FAILS_END, 1},
-                    Failing{"too_deep", std::string(1001, '[') + std::string(1001, ']'), SELVAR_FAILS_NESTING, 1000},
-                    Failing{"refused_escape", "[{\"a\": \"\\x\"}]", SELVAR_FAILS_STRING, 7},
-                    Failing{"refused_escape_in_a_name", "[{\"\\q\": 1}]", SELVAR_FAILS_STRING, 2},
-                    Failing{"lone_minus", "[-]", SELVAR_FAILS_NUMBER, 1},
-                    Failing{"no_comma", "[1 2]", SELVAR_FAILS_SYNTAX, 3},
-                    Failing{"no_colon", "{\"a\" 1}", SELVAR_FAILS_SYNTAX, 5},
-                    Failing{"bad_literal", "[tru]", SELVAR_FAILS_SYNTAX, 1},
-                    Failing{"name_not_a_string", "[{1: 2}]", SELVAR_FAILS_SYNTAX, 2}),
-    [](const testing::TestParamInfo<Failing> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, ListFailure,
+                         testing::Values(Failing{"unclosed", "[{\"a\": 1}", SELVAR_FAILS_END, 9},
+                                         Failing{"unclosed_string", "[\"abc", SELVAR_FAILS_END, 1},
+                                         Failing{"too_deep", std::string(1001, '[') + std::string(1001, ']'),
+                                                 SELVAR_FAILS_NESTING, 1000},
+                                         Failing{"refused_escape", "[{\"a\": \"\\x\"}]", SELVAR_FAILS_STRING, 7},
+                                         Failing{"refused_escape_in_a_name", "[{\"\\q\": 1}]", SELVAR_FAILS_STRING, 2},
+                                         Failing{"lone_minus", "[-]", SELVAR_FAILS_NUMBER, 1},
+                                         Failing{"no_comma", "[1 2]", SELVAR_FAILS_SYNTAX, 3},
+                                         Failing{"no_colon", "{\"a\" 1}", SELVAR_FAILS_SYNTAX, 5},
+                                         Failing{"bad_literal", "[tru]", SELVAR_FAILS_SYNTAX, 1},
+                                         Failing{"name_not_a_string", "[{1: 2}]", SELVAR_FAILS_SYNTAX, 2}),
+                         [](const testing::TestParamInfo<Failing> &info) { return std::string(info.param.name); });
 
 TEST(ListWalk, EndsAtTheRootAsCJSONDoesAndLeavesTheRestUnread) {
     const std::string text = "{\"a\": [1], \"b\": {}} {\"c\": 2}";
@@ -117,7 +117,8 @@ TEST(ListWalk, SeesEveryFuzzInputAsCJSONParseDoes) {
             ASSERT_EQ(records.size(), static_cast<std::size_t>(cJSON_GetArraySize(tree)));
             std::size_t i = 0;
             for (const cJSON *child = tree->child; child != nullptr; child = child->next, ++i) {
-                cJSON *alone = cJSON_ParseWithLength(text.c_str() + records[i].begin, records[i].end - records[i].begin);
+                cJSON *alone = cJSON_ParseWithLength(text.c_str() + records[i].begin,
+                                                     records[i].end - records[i].begin);
                 EXPECT_TRUE(cJSON_Compare(alone, child, 1)) << "record " << i;
                 cJSON_Delete(alone);
             }

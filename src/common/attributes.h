@@ -9,11 +9,11 @@
 #ifndef SELVAR_ATTRIBUTES_H
 #define SELVAR_ATTRIBUTES_H
 
-#define SELVAR_ATTRIBUTES(X)                                                      \
-    X(name, "display_name", "display_name=", "display name")                      \
-    X(os, "device_ok", "device_os=", "operating system")                          \
-    X(type, "device_type", "device_type=", "type")                                \
-    X(vendor, "device_manufacturer", "device_manufacturer=", "vendor")            \
+#define SELVAR_ATTRIBUTES(X)                                           \
+    X(name, "display_name", "display_name=", "display name")           \
+    X(os, "device_ok", "device_os=", "operating system")               \
+    X(type, "device_type", "device_type=", "type")                     \
+    X(vendor, "device_manufacturer", "device_manufacturer=", "vendor") \
     X(model, "device_os_version", "device_model=", "model")
 
 #endif

@@ -31,8 +31,7 @@ bool add_bool(cJSON *object, const char *name, bool value) {
     return add_item(object, name, cJSON_CreateBool(value ? 1 : 0));
 }
 
-int send_document(const cJSON *document, const char *deliver_name,
-                  int (*deliver)(const char *document)) {
+int send_document(const cJSON *document, const char *deliver_name, int (*deliver)(const char *document)) {
     const PrintedText text(cJSON_Print(document));
     if (!text) return -1;
     std::printf("calling %s: online status json: %s\n", deliver_name, text.get());

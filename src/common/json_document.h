@@ -17,7 +17,6 @@ bool add_bool(cJSON *object, const char *name, bool value);
 // function `deliver` (called `deliver_name` in the log line) and frees the
 // text. 0 when delivered; -1 when no text could be printed, in which case
 // the agent is not called.
-int send_document(const cJSON *document, const char *deliver_name,
-                  int (*deliver)(const char *document));
+int send_document(const cJSON *document, const char *deliver_name, int (*deliver)(const char *document));
 
 }  // namespace selvar

@@ -13,9 +13,7 @@
 #define SELVAR_PLACEHOLDER_NAMES(X) X("--") X("Unknown")
 
 #define SELVAR_IS_NAMED(placeholder) || strcmp(name, placeholder) == 0
-static inline int selvar_is_placeholder_name(const char *name) {
-    return 0 SELVAR_PLACEHOLDER_NAMES(SELVAR_IS_NAMED);
-}
+static inline int selvar_is_placeholder_name(const char *name) { return 0 SELVAR_PLACEHOLDER_NAMES(SELVAR_IS_NAMED); }
 #undef SELVAR_IS_NAMED
 
 /* "traffic_blocked" of the device-info report: from the caller's access

@@ -100,8 +100,8 @@ void StorageScanner::read_more() {
 // back byte by byte.
 std::size_t StorageScanner::piece_start_of(std::size_t position) const {
     const void *line_end = memrchr(block_ + begin_, '\n', position - begin_);
-    std::size_t start =
-        line_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1 : begin_;
+    std::size_t start = line_end != nullptr ? static_cast<std::size_t>(static_cast<const char *>(line_end) - block_) + 1
+                                            : begin_;
     // Stepping, not dividing: ARMv7-A has no divide instruction, and the
     // library routine for it would weigh more than this whole file.
     while (position - start >= limit_) start += limit_;
@@ -134,9 +134,7 @@ const char *StorageScanner::terminate_piece(std::size_t start, std::size_t end) 
     return block_ + start;
 }
 
-void StorageScanner::restore_terminated_byte() {
-    block_[terminated_at_] = terminated_byte_;
-}
+void StorageScanner::restore_terminated_byte() { block_[terminated_at_] = terminated_byte_; }
 
 const char *StorageScanner::next_piece_with(const char *anchor, std::size_t anchor_length) {
     restore_terminated_byte();
@@ -164,7 +162,8 @@ const char *StorageScanner::next_piece_with(const char *anchor, std::size_t anch
             continue;
         }
         const void *nul = std::memchr(block_ + start, '\0', end - start);
-        const std::size_t visible = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - block_) : end;
+        const std::size_t visible = nul != nullptr ? static_cast<std::size_t>(static_cast<const char *>(nul) - block_)
+                                                   : end;
         // Later hits in this piece lie no earlier in its visible text.
         begin_ = end;
         search_from_ = end;
@@ -193,8 +192,7 @@ bool StorageFile::open_once() {
     return fd_ >= 0;
 }
 
-bool StorageFile::scan(int limit, const char *anchor, bool (*accept)(const char *piece, void *context),
-                       void *context) {
+bool StorageFile::scan(int limit, const char *anchor, bool (*accept)(const char *piece, void *context), void *context) {
     const std::size_t anchor_length = std::strlen(anchor);
     SELVAR_CHECK(limit > 0 && static_cast<std::size_t>(limit) < kStorageBlockSize / 2 &&
                  anchor_length < kStorageBlockSize / 2);

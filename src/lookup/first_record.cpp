@@ -23,8 +23,7 @@ struct FirstListingRecord {
     // False when cJSON can't parse the record (it has run out of memory).
     bool record(const Byte *at, const Byte *end, bool listing) {
         if (!listing || found != nullptr) return true;
-        JsonTree tree(
-            cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at)));
+        JsonTree tree(cJSON_ParseWithLength(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at)));
         if (tree == nullptr) return false;
         if (lists_mac(tree.get(), mac)) found = std::move(tree);
         return true;

@@ -89,15 +89,15 @@ int take_utf16(const Byte *escape, const Byte *close, Comparison &comparison) {
 // The byte a one-letter escape stands for; -1 for a letter cJSON refuses.
 int simple_escape(Byte letter) {
     switch (letter) {
-        case 'b': return '\b';
-        case 'f': return '\f';
-        case 'n': return '\n';
-        case 'r': return '\r';
-        case 't': return '\t';
-        case '"':
-        case '\\':
-        case '/': return letter;
-        default: return -1;
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case '"':
+    case '\\':
+    case '/': return letter;
+    default: return -1;
     }
 }
 

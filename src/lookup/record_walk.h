@@ -106,12 +106,9 @@ const Byte *digits_end(const Byte *at) {
 const Byte *certain_number_end(const Byte *at, bool fractions_certain) {
     const Byte *const begin = at;
     if (*at == '-') ++at;
-    if (*at == '0')
-        ++at;
-    else if (is_digit(*at))
-        at = digits_end(at);
-    else
-        return nullptr;
+    if (*at == '0') ++at;
+    else if (is_digit(*at)) at = digits_end(at);
+    else return nullptr;
     if (*at == '.') {
         if (!fractions_certain || !is_digit(at[1])) return nullptr;
         at = digits_end(at + 1);
@@ -132,8 +129,8 @@ const Byte *number_end_read_by_cjson(const Byte *at) {
     const Byte *end = at;
     while (is_number_byte(*end)) ++end;
     const char *read_to = nullptr;
-    const JsonTree number(cJSON_ParseWithLengthOpts(reinterpret_cast<const char *>(at),
-                                                    static_cast<std::size_t>(end - at), &read_to, 0));
+    const JsonTree number(
+        cJSON_ParseWithLengthOpts(reinterpret_cast<const char *>(at), static_cast<std::size_t>(end - at), &read_to, 0));
     return number != nullptr && read_to == reinterpret_cast<const char *>(end) ? end : nullptr;
 }
 
@@ -233,7 +230,8 @@ void RecordScanner::open(bool object) {
     ++depth_;
     SELVAR_CHECK(depth_ < CJSON_NESTING_LIMIT);  // opens_too_deep() came first
     const unsigned char bit = static_cast<unsigned char>(1u << (depth_ % 8));
-    objects_[depth_ / 8] = static_cast<unsigned char>(object ? objects_[depth_ / 8] | bit : objects_[depth_ / 8] & ~bit);
+    objects_[depth_ / 8] = static_cast<unsigned char>(object ? objects_[depth_ / 8] | bit
+                                                             : objects_[depth_ / 8] & ~bit);
     expect_ = object ? kMemberName : kValue;
     may_close_ = true;
 }
@@ -270,12 +268,9 @@ const Byte *RecordScanner::value(const Byte *at) {
         return at + 1;
     }
     if (*at == ']' && may_close_ && !in_object()) return close(at);
-    if (*at == '"')
-        end = string_value(at);
-    else if (*at == '-' || is_digit(*at))
-        end = number_end(at, pass_.fractions_certain);
-    else if (*at == 't' || *at == 'f' || *at == 'n')
-        end = literal_end(at);
+    if (*at == '"') end = string_value(at);
+    else if (*at == '-' || is_digit(*at)) end = number_end(at, pass_.fractions_certain);
+    else if (*at == 't' || *at == 'f' || *at == 'n') end = literal_end(at);
     if (end != nullptr) value_read(end);
     return end;
 }
@@ -320,10 +315,10 @@ Record RecordScanner::scan(const Byte *at, Failure *failure) {
         const Byte *const step = at;
         const Expect due = expect_;
         switch (expect_) {
-            case kValue: at = value(at); break;
-            case kMemberName: at = member_name(at); break;
-            case kColon: at = colon(at); break;
-            case kNext: at = next(at); break;
+        case kValue: at = value(at); break;
+        case kMemberName: at = member_name(at); break;
+        case kColon: at = colon(at); break;
+        case kNext: at = next(at); break;
         }
         if (at == nullptr) {  // cJSON fails the text here
             if (failure != nullptr)
@@ -386,7 +381,8 @@ inline WalkFailure why_failed(const Byte *at, Due due, const Pass &pass) {
 template <class Watcher>
 WalkEnd walk_records(const char *text, std::size_t length, const char *mac, Watcher &watcher) {
     SELVAR_CHECK(text[length] == '\0');
-    const Pass pass{reinterpret_cast<const Byte *>(text) + length, {mac, std::strlen(mac), false},
+    const Pass pass{reinterpret_cast<const Byte *>(text) + length,
+                    {mac, std::strlen(mac), false},
                     fractions_read_as_written()};
     const Byte *at = skip_space(skip_byte_order_mark(text), pass.end);
     // A root that is no array or object has no records, whatever it holds.

@@ -48,7 +48,9 @@ inline Word bytes_above_space(Word word) { return ((word + kOnes * (127 - ' ')) 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define SELVAR_WORDS_LOCATE 1
 inline const Byte *first_found(const Byte *at, Word found) {
-    return at + (sizeof(Word) == sizeof(unsigned long long) ? __builtin_ctzll(found) : __builtin_ctz(static_cast<unsigned>(found))) / 8;
+    return at + (sizeof(Word) == sizeof(unsigned long long) ? __builtin_ctzll(found)
+                                                            : __builtin_ctz(static_cast<unsigned>(found))) /
+                    8;
 }
 #endif
 

@@ -40,8 +40,7 @@ static_assert(static_cast<int>(WalkEnd::kStopped) == SELVAR_WALK_STOPPED, "the C
 
 using namespace selvar;
 
-extern "C" selvar_walk selvar_walk_list(const char *text, std::size_t length, selvar_record_seen seen,
-                                        void *context) {
+extern "C" selvar_walk selvar_walk_list(const char *text, std::size_t length, selvar_record_seen seen, void *context) {
     EveryRecord every{reinterpret_cast<const Byte *>(text), seen, context, {}};
     const Byte *root = skip_space(skip_byte_order_mark(text), every.text + length);
     every.walk.object_root = *root == '{';

@@ -42,14 +42,11 @@ extern "C" int update_device_info_to_selvar_portal(const char *mac, const char *
     const JsonTree document(cJSON_CreateObject());
     if (!document) return -1;
     char shown_name[SELVAR_REPORT_NAME_SIZE] = {};
-    if (name != nullptr)
-        copy_bounded(shown_name, sizeof shown_name, name);
-    else
-        look_up_device_name(sources, shown_name, sizeof shown_name);
+    if (name != nullptr) copy_bounded(shown_name, sizeof shown_name, name);
+    else look_up_device_name(sources, shown_name, sizeof shown_name);
     const int blocked = traffic_blocked(mac, allowed);
     if (selvar_is_placeholder_name(shown_name)) shown_name[0] = '\0';
-    if (!add_string(document.get(), "device_id", id) ||
-        !add_string(document.get(), "name", shown_name) ||
+    if (!add_string(document.get(), "device_id", id) || !add_string(document.get(), "name", shown_name) ||
         !add_number(document.get(), "traffic_blocked", blocked))
         return -1;
     return send_document(document.get(), "vx_box_set_device_info", vx_box_set_device_info);

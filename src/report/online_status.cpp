@@ -41,12 +41,10 @@ void read_device_entry(int device, DeviceEntry &entry) {
 }
 
 bool fill_document(cJSON *document, const DeviceEntry &entry, bool online) {
-    if (!add_string(document, "mac", entry.mac) || !add_string(document, "interface", "br0"))
-        return false;
+    if (!add_string(document, "mac", entry.mac) || !add_string(document, "interface", "br0")) return false;
     if (online) {
         const char *hostname = selvar_is_placeholder_name(entry.name) ? "" : entry.name;
-        if (!add_string(document, "ip", entry.ip) || !add_string(document, "hostname", hostname))
-            return false;
+        if (!add_string(document, "ip", entry.ip) || !add_string(document, "hostname", hostname)) return false;
     }
     return add_bool(document, "is_online", online);
 }
@@ -63,9 +61,9 @@ extern "C" int selvar_set_online_status(int device, int online) {
     if (!document) return -1;
     DeviceEntry entry;
     read_device_entry(device, entry);
-    std::printf("%s %d hostname: %s, mac: %s, ip: %s, connInterface: %s\n", __func__, __LINE__, entry.name, entry.mac, entry.ip, entry.interface);
+    std::printf("%s %d hostname: %s, mac: %s, ip: %s, connInterface: %s\n", __func__, __LINE__, entry.name, entry.mac,
+                entry.ip, entry.interface);
     lowercase_ascii(entry.mac, sizeof entry.mac);
     if (!fill_document(document.get(), entry, online == 1)) return -1;
-    return send_document(document.get(), "vx_box_set_device_online_status",
-                         vx_box_set_device_online_status);
+    return send_document(document.get(), "vx_box_set_device_online_status", vx_box_set_device_online_status);
 }

@@ -39,8 +39,8 @@ int get_mac_status(const char *mac) {
             if (fields <= 0 || listed[0] == '#') {
                 /* blank or comment */
             } else if (fields != 2 || (strcmp(state, "allowed") != 0 && strcmp(state, "blocked") != 0)) {
-                fprintf(stderr, WHO ": %s line %d is not \"MAC allowed|blocked\"; skipped\n",
-                        STANDIN_AC_LIST, line_number);
+                fprintf(stderr, WHO ": %s line %d is not \"MAC allowed|blocked\"; skipped\n", STANDIN_AC_LIST,
+                        line_number);
             } else if (strcasecmp(listed, mac) == 0) {
                 status = strcmp(state, "allowed") == 0 ? 1 : 0;
             }

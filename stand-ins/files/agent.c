@@ -43,6 +43,4 @@ int vx_box_set_device_online_status(const char *document) {
     return receive("vx_box_set_device_online_status", document);
 }
 
-int vx_box_set_device_info(const char *document) {
-    return receive("vx_box_set_device_info", document);
-}
+int vx_box_set_device_info(const char *document) { return receive("vx_box_set_device_info", document); }

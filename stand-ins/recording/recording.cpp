@@ -154,8 +154,8 @@ int json_get_device_value(int device, const char *key, char *buf, int size) {
     State &s = recording::state();
     std::lock_guard<std::mutex> guard(s.lock);
     const std::string name = key != nullptr ? key : "(null)";
-    recording::record(s, "json_get_device_value(" + std::to_string(device) + ", " + name + ", " +
-                             std::to_string(size) + ")");
+    recording::record(s, "json_get_device_value(" + std::to_string(device) + ", " + name + ", " + std::to_string(size) +
+                             ")");
     const auto found = s.device_values.find({device, name});
     if (found == s.device_values.end() || buf == nullptr || size <= 0) return -1;
     std::strncpy(buf, found->second.c_str(), static_cast<std::size_t>(size) - 1);

@@ -19,10 +19,13 @@ const std::string kMac = "aa:bb:cc:dd:ee:01";
 std::string record(const std::string &did, const std::string &extra = "") {
     return R"({"did":")" + did + R"(","display_name":"Laptop","macs":[{"mac":")" + kMac + R"("}])" + extra + "}";
 }
-std::string other(const std::string &extra) { return R"({"did":"other","macs":[{"mac":"aa:bb:cc:dd:ee:02"}])" + extra + "}"; }
+std::string other(const std::string &extra) {
+    return R"({"did":"other","macs":[{"mac":"aa:bb:cc:dd:ee:02"}])" + extra + "}";
+}
 std::string nested(int depth, const std::string &inside = "") {
     if (depth < 0) depth = 0;
-    return std::string(static_cast<std::size_t>(depth), '[') + inside + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inside +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 // A value in every place that decides something: in the matching record,
@@ -38,9 +41,32 @@ void place(const std::string &value, void (*run)(const std::string &)) {
 }
 
 void numbers(void (*run)(const std::string &)) {
-    const char *shapes[] = {"-", "1.", ".5", "1e", "1e+", "01", "-0", "-01", "0.0e-0", "1E5", "1e5e5", "1+1", "1-", "--1",
-                            "0x10", "1.5.5", "+1", "Infinity", "-Infinity", "NaN", "1ee", "2.", "-.5", "1e999999",
-                            "123456789012345678901234567890123", "1234567890123456789012345678901234567890"};
+    const char *shapes[] = {"-",
+                            "1.",
+                            ".5",
+                            "1e",
+                            "1e+",
+                            "01",
+                            "-0",
+                            "-01",
+                            "0.0e-0",
+                            "1E5",
+                            "1e5e5",
+                            "1+1",
+                            "1-",
+                            "--1",
+                            "0x10",
+                            "1.5.5",
+                            "+1",
+                            "Infinity",
+                            "-Infinity",
+                            "NaN",
+                            "1ee",
+                            "2.",
+                            "-.5",
+                            "1e999999",
+                            "123456789012345678901234567890123",
+                            "1234567890123456789012345678901234567890"};
     for (const char *shape : shapes) place(shape, run);
     // 63 and 64 characters: cJSON 1.7.15 reads 63 of a number, later versions all.
     for (std::size_t length : {31, 32, 33, 62, 63, 64, 65}) {
@@ -51,11 +77,40 @@ void numbers(void (*run)(const std::string &)) {
 }
 
 void strings_and_literals(void (*run)(const std::string &)) {
-    const char *shapes[] = {R"("\u0041")", R"("\ud83d\ude00")", R"("\ud83d")", R"("\ude00")", R"("\ud83dx")",
-                            R"("\ud83d\u0041")", R"("\u00")", R"("\u00zz")", R"("\x")", R"("\/")", R"("\"")",
-                            R"("a\)", "\"\x01\x1f\x7f\x80\xff\"", "tru", "truex", "nul", "null", "false", "fals",
-                            "true1", "[]", "{}", "[,]", "{,}", "[1,]", "{\"a\"}", "{\"a\":}", "{\"a\" 1}", "[1 2]",
-                            "[\x01]", "\"aa:bb:cc:dd:ee:01\"", R"({"mac":"aa:bb:cc:dd:ee:01"})", "{]", "[}"};
+    const char *shapes[] = {R"("\u0041")",
+                            R"("\ud83d\ude00")",
+                            R"("\ud83d")",
+                            R"("\ude00")",
+                            R"("\ud83dx")",
+                            R"("\ud83d\u0041")",
+                            R"("\u00")",
+                            R"("\u00zz")",
+                            R"("\x")",
+                            R"("\/")",
+                            R"("\"")",
+                            R"("a\)",
+                            "\"\x01\x1f\x7f\x80\xff\"",
+                            "tru",
+                            "truex",
+                            "nul",
+                            "null",
+                            "false",
+                            "fals",
+                            "true1",
+                            "[]",
+                            "{}",
+                            "[,]",
+                            "{,}",
+                            "[1,]",
+                            "{\"a\"}",
+                            "{\"a\":}",
+                            "{\"a\" 1}",
+                            "[1 2]",
+                            "[\x01]",
+                            "\"aa:bb:cc:dd:ee:01\"",
+                            R"({"mac":"aa:bb:cc:dd:ee:01"})",
+                            "{]",
+                            "[}"};
     for (const char *shape : shapes) place(shape, run);
     run("[" + record("m", ",\"MACS\":[]") + "]");
     run(R"([{"MACS":[{"MAC":"aa:bb:cc:dd:ee:01"}],"DID":"upper","did":"lower"}])");

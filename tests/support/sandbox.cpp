@@ -42,9 +42,7 @@ std::string mount_type(const std::string &point) {
     return found;
 }
 
-int remove_entry(const char *path, const struct stat *, int, struct FTW *) {
-    return ::remove(path);
-}
+int remove_entry(const char *path, const struct stat *, int, struct FTW *) { return ::remove(path); }
 
 }  // namespace
 
@@ -66,9 +64,7 @@ std::string host_path(const std::string &path) {
 
 // nftw walks with calls of its own, past the seam: it is given the path the
 // seam would.
-void remove_path(const std::string &path) {
-    nftw(host_path(path).c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS);
-}
+void remove_path(const std::string &path) { nftw(host_path(path).c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
 
 void reset_installation() {
     remove_path("/opt/vorlex");

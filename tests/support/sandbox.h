@@ -24,11 +24,11 @@ constexpr const char kLeaseLink[] = "/opt/vorlex/bin/vxleases";
 // The five attributes' lookups of each kind, in the same order.
 using Lookup = int (*)(const char *mac, char *dst, int len);
 inline constexpr Lookup kStorageReaders[] = {get_device_vendor_from_vxStorage, get_device_model_from_vxStorage,
-                                            get_device_type_from_vxStorage, get_device_name_from_vxStorage,
-                                            get_device_os_from_vxStorage};
+                                             get_device_type_from_vxStorage, get_device_name_from_vxStorage,
+                                             get_device_os_from_vxStorage};
 inline constexpr Lookup kLookupsWithFallback[] = {get_device_vendor_from_vxcloud, get_device_model_from_vxcloud,
-                                                 get_device_type_from_vxcloud, get_device_name_from_vxcloud,
-                                                 get_device_os_from_vxcloud};
+                                                  get_device_type_from_vxcloud, get_device_name_from_vxcloud,
+                                                  get_device_os_from_vxcloud};
 
 // Stops the run unless /opt and /tmp are private tmpfs mounts, or the path
 // seam maps them into a folder of the run's own, so that a test run can

@@ -3,4 +3,6 @@
 /* Preloaded into selvarctl: cJSON can make no object, so every report
  * fails to be built (exit status 3). */
 struct cJSON;
-struct cJSON *cJSON_CreateObject(void) { return 0; }
+struct cJSON *cJSON_CreateObject(void) {
+    return 0;
+}

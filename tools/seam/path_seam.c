@@ -69,16 +69,16 @@ const char *seam_path(const char *path, char *buffer) {
 #ifdef SEAM_CALLS
 
 /* The C library's definition of `name`, looked up once. */
-#define REAL(name) \
+#define REAL(name)                 \
     static __typeof__(&name) real; \
     if (real == NULL) *(void **)&real = dlsym(RTLD_NEXT, #name)
 
 /* A call whose first argument is a path. */
-#define SEAM_1(type, name, params, call_args)          \
-    __attribute__((weak)) type name params {           \
-        char mapped[PATH_MAX];                         \
-        REAL(name);                                    \
-        return real call_args;                         \
+#define SEAM_1(type, name, params, call_args) \
+    __attribute__((weak)) type name params {  \
+        char mapped[PATH_MAX];                \
+        REAL(name);                           \
+        return real call_args;                \
     }
 #define P(path) seam_path(path, mapped)
 
@@ -118,42 +118,41 @@ __attribute__((weak)) int rename(const char *from, const char *to) {
 
 /* 32-bit glibc with 64-bit times names these calls so; the headers do not
  * declare them. */
-#define SEAM_TIME64(name)                                             \
-    __attribute__((weak)) int name(const char *path, void *status) {  \
-        char mapped[PATH_MAX];                                        \
-        static int (*real)(const char *, void *);                     \
-        if (real == NULL) *(void **)&real = dlsym(RTLD_NEXT, #name);  \
-        return real(P(path), status);                                 \
+#define SEAM_TIME64(name)                                            \
+    __attribute__((weak)) int name(const char *path, void *status) { \
+        char mapped[PATH_MAX];                                       \
+        static int (*real)(const char *, void *);                    \
+        if (real == NULL) *(void **)&real = dlsym(RTLD_NEXT, #name); \
+        return real(P(path), status);                                \
     }
 SEAM_TIME64(__stat64_time64)
 SEAM_TIME64(__lstat64_time64)
 
 /* open's mode is there only when the flags create a file. */
-#define TAKE_MODE(flags, mode)                                                       \
-    mode_t mode = 0;                                                                 \
-    do {                                                                             \
-        va_list arguments;                                                           \
-        va_start(arguments, flags);                                                  \
-        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE)              \
-            mode = (mode_t)va_arg(arguments, unsigned);                              \
-        va_end(arguments);                                                           \
+#define TAKE_MODE(flags, mode)                                                                                      \
+    mode_t mode = 0;                                                                                                \
+    do {                                                                                                            \
+        va_list arguments;                                                                                          \
+        va_start(arguments, flags);                                                                                 \
+        if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) mode = (mode_t)va_arg(arguments, unsigned); \
+        va_end(arguments);                                                                                          \
     } while (0)
 
-#define SEAM_OPENAT(name)                                                               \
-    __attribute__((weak)) int name(int directory, const char *path, int flags, ...) {  \
-        char mapped[PATH_MAX];                                                          \
-        TAKE_MODE(flags, mode);                                                         \
-        REAL(name);                                                                     \
-        return real(directory, P(path), flags, mode);                                   \
+#define SEAM_OPENAT(name)                                                             \
+    __attribute__((weak)) int name(int directory, const char *path, int flags, ...) { \
+        char mapped[PATH_MAX];                                                        \
+        TAKE_MODE(flags, mode);                                                       \
+        REAL(name);                                                                   \
+        return real(directory, P(path), flags, mode);                                 \
     }
 SEAM_OPENAT(openat)
 SEAM_OPENAT(openat64)
 
 /* open is openat from the current directory, through the seam's openat. */
-#define SEAM_OPEN(name, at_name)                                   \
+#define SEAM_OPEN(name, at_name)                                       \
     __attribute__((weak)) int name(const char *path, int flags, ...) { \
-        TAKE_MODE(flags, mode);                                    \
-        return at_name(AT_FDCWD, path, flags, mode);               \
+        TAKE_MODE(flags, mode);                                        \
+        return at_name(AT_FDCWD, path, flags, mode);                   \
     }
 SEAM_OPEN(open, openat)
 SEAM_OPEN(open64, openat64)

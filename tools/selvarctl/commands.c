@@ -128,7 +128,8 @@ static int wants_color(const struct output *out, enum color_when when) {
 
 static int run_check(struct output *out, const struct invocation *call) {
     if (call->rules) return print_rules(out);
-    const struct check_options options = {call->root, wants_color(out, call->color), call->all, call->ignored,
+    const struct check_options options = {call->root,          wants_color(out, call->color),
+                                          call->all,           call->ignored,
                                           call->ignored_count, root_read_error(ROOT_STORAGE_FILE)};
     return check_router(out, &options);
 }
@@ -169,7 +170,8 @@ static int run_online(struct output *out, const struct invocation *call) {
     if (status == EXIT_NOT_DUE)
         fprintf(stderr, "selvarctl: no report due: %s does not point to \"vxleases-ov\"\n", default_lease_link);
     if (status == EXIT_FOUND && sent_empty_mac())
-        fprintf(stderr, "selvarctl: warning: the device table gave no MAC for device %d: the report carried an empty MAC\n",
+        fprintf(stderr,
+                "selvarctl: warning: the device table gave no MAC for device %d: the report carried an empty MAC\n",
                 device);
     return status;
 }
@@ -187,6 +189,8 @@ static int run_report(struct output *out, const struct invocation *call) {
 
 /* ---- the table --------------------------------------------------------- */
 
+/* A table, laid out as one. */
+/* clang-format off */
 #define LOOKUP_DETAILS(what)                                                                   \
     "Prints " what " from the device list, the storage file, or both in that\n"                \
     "order (default), exactly as stored: a value from the storage file keeps its line end, and\n" \
@@ -247,6 +251,7 @@ const struct command commands[] = {
      "Exit status 1 and nothing printed when the list has no such device.\n",
      USES_LIST, 0, ONE_MAC, run_device},
 };
+/* clang-format on */
 const int command_count = (int)(sizeof commands / sizeof commands[0]);
 
 const struct command *find_command(const char *name) {
@@ -275,8 +280,9 @@ void files_needed(const struct invocation *call, const char **needed) {
 /* ---- help -------------------------------------------------------------- */
 
 void print_usage(void) {
-    printf("usage: selvarctl [--root DIR] [--json|-j [--pretty|-p]] [-q] COMMAND [ARGUMENTS]\n"
-           "       selvarctl --version | --help | COMMAND --help\n\ncommands:\n");
+    printf(
+        "usage: selvarctl [--root DIR] [--json|-j [--pretty|-p]] [-q] COMMAND [ARGUMENTS]\n"
+        "       selvarctl --version | --help | COMMAND --help\n\ncommands:\n");
     for (int i = 0; i < command_count; ++i) {
         char line[96];
         snprintf(line, sizeof line, "%s%s%s", commands[i].name, commands[i].arguments[0] ? " " : "",
@@ -284,24 +290,25 @@ void print_usage(void) {
         if (strlen(line) <= 40) printf("  %-40s %s\n", line, commands[i].summary);
         else printf("  %s\n  %-40s %s\n", line, "", commands[i].summary);
     }
-    printf("\noptions (before or after the command; -- ends them):\n"
-           "  --root DIR, --root=DIR  answer from DIR, a copy of a router's files: DIR/opt/vorlex/etc/\n"
-           "                          device_list.json (the agent's device list), DIR/opt/vorlex/etc/\n"
-           "                          storage.data, the link DIR/opt/vorlex/bin/vxleases,\n"
-           "                          DIR/tmp/devices.json, DIR/tmp/ac_mac_list, seen at /opt and /tmp\n"
-           "                          in a private mount namespace (or, where namespaces are refused,\n"
-           "                          in a private copy); DIR is only read\n"
-           "  --json, -j              print the answer as one JSON document on one line: values\n"
-           "                          exactly as the library gave them\n"
-           "  --pretty, -p            with --json: indent the document\n"
-           "  -q, --quiet             send the library's diagnostic lines nowhere\n"
-           "  --version, --help, -h\n"
-           "\nStandard output carries the answer and, without --json or -q, the library's own\n"
-           "diagnostic lines, as the library prints them; with --json those go to standard error.\n"
-           "Standard error carries selvarctl's own messages (what a report did, errors) and the\n"
-           "stand-ins' messages. A MAC is six pairs of hex digits joined by colons.\n"
-           "\nexit status:\n%s",
-           exit_status_text);
+    printf(
+        "\noptions (before or after the command; -- ends them):\n"
+        "  --root DIR, --root=DIR  answer from DIR, a copy of a router's files: DIR/opt/vorlex/etc/\n"
+        "                          device_list.json (the agent's device list), DIR/opt/vorlex/etc/\n"
+        "                          storage.data, the link DIR/opt/vorlex/bin/vxleases,\n"
+        "                          DIR/tmp/devices.json, DIR/tmp/ac_mac_list, seen at /opt and /tmp\n"
+        "                          in a private mount namespace (or, where namespaces are refused,\n"
+        "                          in a private copy); DIR is only read\n"
+        "  --json, -j              print the answer as one JSON document on one line: values\n"
+        "                          exactly as the library gave them\n"
+        "  --pretty, -p            with --json: indent the document\n"
+        "  -q, --quiet             send the library's diagnostic lines nowhere\n"
+        "  --version, --help, -h\n"
+        "\nStandard output carries the answer and, without --json or -q, the library's own\n"
+        "diagnostic lines, as the library prints them; with --json those go to standard error.\n"
+        "Standard error carries selvarctl's own messages (what a report did, errors) and the\n"
+        "stand-ins' messages. A MAC is six pairs of hex digits joined by colons.\n"
+        "\nexit status:\n%s",
+        exit_status_text);
 }
 
 void print_command_help(const struct command *command) {

@@ -33,7 +33,6 @@ enum color_when { COLOR_AUTO, COLOR_ALWAYS, COLOR_NEVER };
 /* --ignore given more often is a usage error. */
 #define IGNORED_MAX 16
 
-
 /* What a command takes as arguments. */
 enum arguments { ONE_MAC, OPTIONAL_PATH, DEVICE_AND_STATE, NOTHING };
 

@@ -69,8 +69,7 @@ static void read_storage_lines(int (*take)(char *line, size_t length, long numbe
     size_t capacity = 0;
     long number = 0;
     ssize_t length;
-    while ((length = getline(&line, &capacity, file)) > 0 && !take(line, (size_t)length, ++number, context)) {
-    }
+    while ((length = getline(&line, &capacity, file)) > 0 && !take(line, (size_t)length, ++number, context)) {}
     free(line);
     fclose(file);
 }
@@ -150,9 +149,10 @@ static char *list_trouble(void) {
         struct line_count count = LINE_COUNT_START;
         long line, column;
         locate_in_text(text, walk.at, &count, &line, &column);
-        trouble = text_printf("the device list does not parse (line %ld, column %ld: %s): every lookup answers "
-                              "from the storage file",
-                              line, column, list_failure_text(walk.failure));
+        trouble = text_printf(
+            "the device list does not parse (line %ld, column %ld: %s): every lookup answers "
+            "from the storage file",
+            line, column, list_failure_text(walk.failure));
     } else if (walk.end == SELVAR_WALK_NO_ROOT) {
         trouble = text_printf("the device list is no array or object: every lookup answers from the storage file");
     }
@@ -170,8 +170,8 @@ static void add_notes(struct row *rows, int count, const char *mac) {
     } else if (!id->in_list && mac_text_at(mac, &small_letters) && !small_letters) {
         char lower[18];
         mac_in_small_letters(mac, lower);
-        snprintf(id->note, sizeof id->note,
-                 "the device list matches MAC text exactly and lists small letters: try %s", lower);
+        snprintf(id->note, sizeof id->note, "the device list matches MAC text exactly and lists small letters: try %s",
+                 lower);
     }
     if (!id->in_storage) {
         char small[18];
@@ -211,7 +211,6 @@ struct report {
     int traffic_blocked;
     char note[160];
 };
-
 
 /* Whether `name` begins with a placeholder name without being one. */
 static int begins_with_placeholder(const char *name) {

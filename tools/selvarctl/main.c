@@ -65,13 +65,20 @@ enum {
 };
 
 static const struct option long_options[] = {
-    {"root", required_argument, NULL, OPTION_ROOT},   {"json", no_argument, NULL, 'j'},
-    {"pretty", no_argument, NULL, 'p'},               {"quiet", no_argument, NULL, 'q'},
-    {"help", no_argument, NULL, 'h'},                 {"version", no_argument, NULL, OPTION_VERSION},
-    {"from", required_argument, NULL, OPTION_FROM},   {"visible", no_argument, NULL, OPTION_VISIBLE},
-    {"name", required_argument, NULL, OPTION_NAME},   {"allowed", required_argument, NULL, OPTION_ALLOWED},
-    {"color", optional_argument, NULL, OPTION_COLOR}, {"all", no_argument, NULL, OPTION_ALL},
-    {"ignore", required_argument, NULL, OPTION_IGNORE}, {"rules", no_argument, NULL, OPTION_RULES},
+    {"root", required_argument, NULL, OPTION_ROOT},
+    {"json", no_argument, NULL, 'j'},
+    {"pretty", no_argument, NULL, 'p'},
+    {"quiet", no_argument, NULL, 'q'},
+    {"help", no_argument, NULL, 'h'},
+    {"version", no_argument, NULL, OPTION_VERSION},
+    {"from", required_argument, NULL, OPTION_FROM},
+    {"visible", no_argument, NULL, OPTION_VISIBLE},
+    {"name", required_argument, NULL, OPTION_NAME},
+    {"allowed", required_argument, NULL, OPTION_ALLOWED},
+    {"color", optional_argument, NULL, OPTION_COLOR},
+    {"all", no_argument, NULL, OPTION_ALL},
+    {"ignore", required_argument, NULL, OPTION_IGNORE},
+    {"rules", no_argument, NULL, OPTION_RULES},
     {NULL, 0, NULL, 0},
 };
 
@@ -143,8 +150,14 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
             else if (strcmp(optarg, "both") == 0) call->from = FROM_BOTH;
             else return usage_error("--from takes list, storage or both, not", optarg);
             break;
-        case OPTION_VISIBLE: settings->given |= TAKES_VISIBLE; call->visible = 1; break;
-        case OPTION_NAME: settings->given |= TAKES_NAME; call->name = optarg; break;
+        case OPTION_VISIBLE:
+            settings->given |= TAKES_VISIBLE;
+            call->visible = 1;
+            break;
+        case OPTION_NAME:
+            settings->given |= TAKES_NAME;
+            call->name = optarg;
+            break;
         case OPTION_ALLOWED:
             settings->given |= TAKES_ALLOWED;
             if (!parse_int(optarg, &call->allowed) || call->allowed < -1 || call->allowed > 1)
@@ -157,14 +170,21 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
             else if (strcmp(optarg, "never") == 0) call->color = COLOR_NEVER;
             else return usage_error("--color takes auto, always or never, not", optarg);
             break;
-        case OPTION_ALL: settings->given |= TAKES_ALL; call->all = 1; break;
+        case OPTION_ALL:
+            settings->given |= TAKES_ALL;
+            call->all = 1;
+            break;
         case OPTION_IGNORE:
             settings->given |= TAKES_IGNORE;
-            if (find_rule(optarg) == NULL) return usage_error("--ignore: no such rule (see 'selvarctl check --rules')", optarg);
+            if (find_rule(optarg) == NULL)
+                return usage_error("--ignore: no such rule (see 'selvarctl check --rules')", optarg);
             if (call->ignored_count == IGNORED_MAX) return usage_error("--ignore given too often", optarg);
             call->ignored[call->ignored_count++] = optarg;
             break;
-        case OPTION_RULES: settings->given |= TAKES_RULES; call->rules = 1; break;
+        case OPTION_RULES:
+            settings->given |= TAKES_RULES;
+            call->rules = 1;
+            break;
         case ':': return usage_error(value_of(optopt), NULL);
         default: return option_error(argv[optind - 1]);
         }

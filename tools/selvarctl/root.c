@@ -19,8 +19,8 @@
 
 /* Everything the library and the stand-ins read; the stand-in agent also
  * appends what it receives to opt/vorlex/log/, which lives in the tmpfs. */
-static const char *const router_files[] = {ROOT_DEVICE_LIST, ROOT_STORAGE_FILE, ROOT_LEASE_LINK,
-                                           ROOT_DEVICE_TABLE, ROOT_AC_LIST, NULL};
+static const char *const router_files[] = {ROOT_DEVICE_LIST,  ROOT_STORAGE_FILE, ROOT_LEASE_LINK,
+                                           ROOT_DEVICE_TABLE, ROOT_AC_LIST,      NULL};
 
 /* Where namespaces are refused: the private copy of DIR that the file
  * calls take for "/" (../seam/path_seam.h), removed at exit. */
@@ -231,7 +231,8 @@ static int map_into_private_copy(int dir_fd, const char *dir, int error) {
     char copy[PATH_MAX];
     if (snprintf(copy, sizeof copy, "%s/selvarctl-root.XXXXXX", tmp != NULL && tmp[0] == '/' ? tmp : "/tmp") >=
             (int)sizeof copy ||
-        mkdtemp(copy) == NULL) return root_error(dir, "cannot make a private copy", strerror(errno));
+        mkdtemp(copy) == NULL)
+        return root_error(dir, "cannot make a private copy", strerror(errno));
     snprintf(private_copy, sizeof private_copy, "%s", copy);
     atexit(remove_private_copy);
     const int status = copy_router_files(dir_fd, dir, copy);
@@ -263,8 +264,7 @@ int enter_root(const char *dir, const char *const *needed) {
         mount("selvarctl-opt", "/opt", "tmpfs", MS_NOSUID | MS_NODEV, "mode=0755") != 0 ||
         mount("selvarctl-tmp", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
         status = map_into_private_copy(dir_fd, dir, errno);
-    else
-        status = copy_router_files(dir_fd, dir, "");
+    else status = copy_router_files(dir_fd, dir, "");
     close(dir_fd);
     return status;
 }

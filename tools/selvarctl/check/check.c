@@ -34,7 +34,9 @@ int check_router(struct output *out, const struct check_options *options) {
     watch_memory();
     check_files(&findings);
     unwatch_memory();
-    const int status = findings.out_of_memory ? EXIT_INCOMPLETE : findings_matter(&findings) ? EXIT_PROBLEMS : EXIT_FOUND;
+    const int status = findings.out_of_memory       ? EXIT_INCOMPLETE
+                       : findings_matter(&findings) ? EXIT_PROBLEMS
+                                                    : EXIT_FOUND;
     if (findings.out_of_memory) fputs("selvarctl: check: out of memory: the check could not finish\n", stderr);
     print_findings(out, &findings);
     return status;

@@ -17,11 +17,11 @@ static const char devices_prefix[] = SELVAR_DEVICES_PREFIX;
 
 /* The device as the lookups of one of its MACs see it. */
 struct device {
-    const cJSON *record;          /* the list's record answering, or null */
-    struct place where;           /* the record, or the storage file's id line */
+    const cJSON *record; /* the list's record answering, or null */
+    struct place where;  /* the record, or the storage file's id line */
     const char *source;
-    const char *mac;              /* the MAC looked up */
-    const char *id;               /* the id the lookups use; null for none */
+    const char *mac;                /* the MAC looked up */
+    const char *id;                 /* the id the lookups use; null for none */
     const struct stored_id *stored; /* the storage file's id for the MAC */
     /* The record's members the lookups read, as cJSON_GetObjectItem finds
      * them (the first, whatever its letters' case), and what the storage
@@ -76,8 +76,7 @@ static void check_missing_did(const struct device *device, struct findings *find
     char *message = did == NULL ? text_printf("the record has no \"did\"")
                                 : text_printf("\"%s\" is %s, not text", did->string, json_type_name(did));
     if (stored != NULL)
-        add_finding(findings, did == NULL ? "record-without-did" : "not-text", device->source, device->where,
-                    message,
+        add_finding(findings, did == NULL ? "record-without-did" : "not-text", device->source, device->where, message,
                     text_printf("the id lookup takes it as absent: the id comes from the storage file, \"%s\" "
                                 "(line %ld)",
                                 stored->id, stored->line));
@@ -97,8 +96,7 @@ static void check_id(const struct device *device, struct findings *findings) {
         return;
     }
     if (device->id != NULL && device->id[0] == '\0') {
-        add_finding(findings, "empty-value", source, device->where,
-                    text_printf("\"did\" is the empty text"),
+        add_finding(findings, "empty-value", source, device->where, text_printf("\"did\" is the empty text"),
                     text_printf("the id lookup answers it, empty, and never asks the storage file%s%s%s: the "
                                 "device-info report sends an empty \"device_id\", and no attribute is read from "
                                 "the storage file",
@@ -128,9 +126,9 @@ static void check_id(const struct device *device, struct findings *findings) {
 static char *storage_says(const struct device *device, const struct stored_device *answer, int i) {
     if (device->id == NULL || device->id[0] == '\0')
         return text_printf("nothing: the storage reader has no id to read the storage file with");
-    return answer ? text_printf("the storage file's \"%s\" (line %ld)", attributes[i].storage_key,
-                                answer->first_line[i])
-                  : text_printf("nothing, since the storage file has no \"%s\" for it", attributes[i].storage_key);
+    return answer
+               ? text_printf("the storage file's \"%s\" (line %ld)", attributes[i].storage_key, answer->first_line[i])
+               : text_printf("nothing, since the storage file has no \"%s\" for it", attributes[i].storage_key);
 }
 
 /* The storage key without its "=": the name a list might use instead. */
@@ -170,8 +168,8 @@ static void check_attribute(const struct device *device, const struct storage_vi
     if (length == 0) {
         /* What the storage file holds for the device, read or not. */
         const char *stored_id = device->id != NULL && device->id[0] != '\0' ? device->id
-                                : device->stored != NULL                  ? device->stored->id
-                                                                           : NULL;
+                                : device->stored != NULL                    ? device->stored->id
+                                                                            : NULL;
         const struct stored_device *answers[ATTRIBUTE_COUNT];
         storage_answers(storage, stored_id, answers);
         const struct stored_device *held = answers[i];
@@ -294,10 +292,9 @@ void check_stored_devices(const struct list_view *list, const struct storage_vie
         struct place where = PLACE_NOWHERE;
         where.line = answering[i]->line;
         where.mac = answering[i]->mac;
-        struct device device = {NULL, where, "storage file", answering[i]->mac, answering[i]->id, answering[i],
+        struct device device = {NULL, where,  "storage file", answering[i]->mac, answering[i]->id, answering[i],
                                 NULL, {NULL}, {NULL}};
         check_device(&device, storage, findings);
     }
     free(answering);
 }
-

@@ -79,8 +79,8 @@ static int is_ignored(const struct findings *findings, const struct rule *rule) 
     return 0;
 }
 
-void add_finding(struct findings *findings, const char *rule_id, const char *source, struct place where,
-                 char *message, char *consequence) {
+void add_finding(struct findings *findings, const char *rule_id, const char *source, struct place where, char *message,
+                 char *consequence) {
     const struct rule *rule = find_rule(rule_id);
     if (rule == NULL) {
         fprintf(stderr, "selvarctl: no rule %s\n", rule_id); /* a fault of check's own */
@@ -217,7 +217,8 @@ static void print_summary(const struct findings *findings) {
     for (int i = 0; i < rule_count && findings->count > 0; ++i) {
         if (by_rule[i] == 0) continue;
         printf("  %-22s %-7s %ld", rules[i].id, severity_names[rules[i].severity], by_rule[i]);
-        if (by_rule[i] > SHOWN_PER_RULE && !findings->options.all) printf(" (%d shown; --all shows every one)", SHOWN_PER_RULE);
+        if (by_rule[i] > SHOWN_PER_RULE && !findings->options.all)
+            printf(" (%d shown; --all shows every one)", SHOWN_PER_RULE);
         putchar('\n');
     }
 }
@@ -247,7 +248,8 @@ static cJSON *json_of(const struct finding *finding) {
     if (finding->where.mac != NULL) cJSON_AddStringToObject(where, "mac", finding->where.mac);
     cJSON_AddItemToObject(item, "where", where);
     cJSON_AddStringToObject(item, "rule", finding->rule->id);
-    cJSON_AddItemToObject(item, "message", finding->message ? cJSON_CreateString(finding->message) : cJSON_CreateNull());
+    cJSON_AddItemToObject(item, "message",
+                          finding->message ? cJSON_CreateString(finding->message) : cJSON_CreateNull());
     cJSON_AddItemToObject(item, "consequence",
                           finding->consequence ? cJSON_CreateString(finding->consequence) : cJSON_CreateNull());
     if (finding->answer_count > 0) {
@@ -259,7 +261,8 @@ static cJSON *json_of(const struct finding *finding) {
             if (one == NULL) break;
             cJSON_AddStringToObject(one, "lookup", answer->lookup);
             cJSON_AddStringToObject(one, "from", from_names[answer->from]);
-            cJSON_AddItemToObject(one, "answer", answer->value ? cJSON_CreateString(answer->value) : cJSON_CreateNull());
+            cJSON_AddItemToObject(one, "answer",
+                                  answer->value ? cJSON_CreateString(answer->value) : cJSON_CreateNull());
             cJSON_AddItemToArray(answers, one);
         }
     }

@@ -20,7 +20,8 @@ struct place {
     const char *path;          /* a file, for the lease link */
     const char *mac;           /* the device, for a finding about one */
 };
-#define PLACE_NOWHERE {-1, -1, -1, -1, NULL, NULL, NULL}
+#define PLACE_NOWHERE \
+    { -1, -1, -1, -1, NULL, NULL, NULL }
 
 /* What a library lookup answers for the finding's device, which its
  * consequence says. */
@@ -43,9 +44,9 @@ struct finding {
 
 /* How check shows what it found. */
 struct check_options {
-    const char *root; /* --root DIR: findings name DIR's files */
-    int color;        /* severities and places in colour */
-    int all;          /* every finding, not the first few of each rule */
+    const char *root;           /* --root DIR: findings name DIR's files */
+    int color;                  /* severities and places in colour */
+    int all;                    /* every finding, not the first few of each rule */
     const char *const *ignored; /* --ignore: rules not reported */
     int ignored_count;
     int storage_error; /* --root: why DIR's storage file could not be read (errno), or 0 */

@@ -43,4 +43,3 @@ void check_lease_link(struct findings *findings) {
     add_finding(findings, "lease-link", "lease link", where, message,
                 text_printf("the router is not the agent's source of device state: online reports are never sent"));
 }
-

@@ -170,8 +170,8 @@ static void report_syntax_error(struct list_view *list, const struct selvar_walk
     char *excerpt = excerpt_at(list->text, walk->at);
     if (walk->failure == SELVAR_FAILS_END && list->length < list->stored_length)
         add_finding(findings, "list-syntax", source, where,
-                    text_printf("the list does not parse: a NUL byte ends its text at byte %zu, of %zu",
-                                list->length, list->stored_length),
+                    text_printf("the list does not parse: a NUL byte ends its text at byte %zu, of %zu", list->length,
+                                list->stored_length),
                     text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
     else
         add_finding(findings, "list-syntax", source, where,
@@ -204,14 +204,14 @@ static void check_root(struct list_view *list, struct findings *findings) {
     size_t at = strncmp(list->text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     while (at < list->length && (unsigned char)list->text[at] <= 0x20) ++at;
     const char first = list->text[at];
-    const char *kind = first == '"'                                  ? "text"
+    const char *kind = first == '"'                                     ? "text"
                        : first == '-' || (first >= '0' && first <= '9') ? "a number"
-                       : first == 't' || first == 'f'                  ? "a boolean"
-                       : first == 'n'                                  ? "null"
-                                                                       : NULL;
+                       : first == 't' || first == 'f'                   ? "a boolean"
+                       : first == 'n'                                   ? "null"
+                                                                        : NULL;
     if (kind == NULL) {
-        const struct selvar_walk walk = {SELVAR_WALK_FAILED, at == list->length ? SELVAR_FAILS_END : SELVAR_FAILS_SYNTAX,
-                                         at, 0};
+        const struct selvar_walk walk = {SELVAR_WALK_FAILED,
+                                         at == list->length ? SELVAR_FAILS_END : SELVAR_FAILS_SYNTAX, at, 0};
         report_syntax_error(list, &walk, findings);
         return;
     }
@@ -246,7 +246,8 @@ static int same_member_name(const char *name, const char *other) {
 
 /* The members the lookups read, by their names in the list. */
 static int is_read_member(const char *name) {
-    static const char *const read[] = {"did", "macs", "mac"
+    static const char *const read[] = {"did", "macs",
+                                       "mac"
 #define READ_MEMBER(attribute, list_member, storage_key, what) , list_member
                                        SELVAR_ATTRIBUTES(READ_MEMBER)};
     for (size_t i = 0; i < sizeof read / sizeof read[0]; ++i) {
@@ -257,8 +258,7 @@ static int is_read_member(const char *name) {
 
 /* A member the lookups read written more than once, in any case: the first
  * one answers. */
-static void check_repeated_members(const cJSON *object, struct place where, long element,
-                                   struct findings *findings) {
+static void check_repeated_members(const cJSON *object, struct place where, long element, struct findings *findings) {
     for (const cJSON *member = object->child; member != NULL; member = member->next) {
         if (!is_read_member(member->string)) continue;
         const cJSON *earlier = object->child;
@@ -290,9 +290,10 @@ static void check_mac_form(const char *mac, struct place where, struct findings 
     char *consequence;
     if (is_mac_text(mac)) {
         mac_in_small_letters(mac, lower);
-        consequence = text_printf("the list is searched for the MAC text exactly: a lookup of %s, as the library "
-                                  "and the storage file write it, does not find this record",
-                                  lower);
+        consequence = text_printf(
+            "the list is searched for the MAC text exactly: a lookup of %s, as the library "
+            "and the storage file write it, does not find this record",
+            lower);
     } else {
         consequence = text_printf("it matches no MAC written as the library writes them");
     }
@@ -363,8 +364,8 @@ static void check_record(struct record_check *c) {
         add_finding(c->findings, "record-without-macs", source, c->where, text_printf("the record has no \"macs\""),
                     text_printf("no lookup finds it: its \"did\" and attributes are never read"));
     } else if (cJSON_IsObject(macs)) {
-        add_finding(c->findings, "macs-object", source, c->where, text_printf("\"%s\" is an object, not an array",
-                                                                              macs->string),
+        add_finding(c->findings, "macs-object", source, c->where,
+                    text_printf("\"%s\" is an object, not an array", macs->string),
                     text_printf("the lookups read the values of its members as its elements"));
     } else if (!cJSON_IsArray(macs)) {
         add_finding(c->findings, "macs-not-array", source, c->where,
@@ -404,8 +405,7 @@ static void check_readable(struct list_view *list, struct findings *findings) {
     add_finding(findings, "list-no-devices", source, (struct place)PLACE_NOWHERE,
                 text_printf("none of the list's %ld %s lists a MAC%s", list->records,
                             list->records == 1 ? "record" : "records",
-                            list->object_root ? " (the root is an object: its members are taken as the records)"
-                                              : ""),
+                            list->object_root ? " (the root is an object: its members are taken as the records)" : ""),
                 text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
 }
 

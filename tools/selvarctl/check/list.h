@@ -11,14 +11,14 @@
 #include <cjson/cJSON.h>
 #include <stddef.h>
 
-
 /* Where the counting of a text's lines has got to: LINE_COUNT_START
  * before any. */
 struct line_count {
     size_t counted, line_start;
     long line;
 };
-#define LINE_COUNT_START {0, 0, 1}
+#define LINE_COUNT_START \
+    { 0, 0, 1 }
 
 /* Line and column (from 1) of `offset` in `text`, counted on from where
  * `count` got to: places asked for in order cost one reading of the text. */
@@ -65,6 +65,5 @@ const char *list_failure_text(enum selvar_walk_failure failure);
 
 /* The length of the file the stand-in agent serves, 0 when there is none. */
 size_t stored_list_length(void);
-
 
 #endif

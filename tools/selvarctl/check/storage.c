@@ -78,7 +78,8 @@ static char *why_passed_over(const char *piece, size_t length, const char *mac) 
     const char *second = piece + 1 + strcspn(piece + 1, "/");
     if (second == piece + 1) return text_printf("the line's first path element is empty (\"//\")");
     if (*second == '/' && (second[1] == '/' || second[1] == '\0'))
-        return text_printf("the line's id, its second path element, is empty (\"%.*s//\")", (int)(second - piece), piece);
+        return text_printf("the line's id, its second path element, is empty (\"%.*s//\")", (int)(second - piece),
+                           piece);
     return text_printf("the line has no \"/<first>/<id>\" path");
 }
 
@@ -214,8 +215,7 @@ static unsigned keys_in(const char *text) {
         for (int i = 0; i < ATTRIBUTE_COUNT; ++i) {
             const char *key = attributes[i].storage_key;
             const size_t length = strlen(key);
-            if ((size_t)(equals - text) + 1 >= length && memcmp(equals + 1 - length, key, length) == 0)
-                keys |= 1u << i;
+            if ((size_t)(equals - text) + 1 >= length && memcmp(equals + 1 - length, key, length) == 0) keys |= 1u << i;
         }
     }
     return keys;
@@ -294,8 +294,7 @@ static void read_line_macs(struct reading *r, const char *segment) {
             where.line = r->line;
             add_finding(r->findings, "storage-mac-capitals", source, where,
                         text_printf("the id line's MAC text \"%.17s\" has capital letters", at),
-                        text_printf("the id scan searches for MACs in small letters: this line gives %s no id",
-                                    small));
+                        text_printf("the id scan searches for MACs in small letters: this line gives %s no id", small));
         }
     }
 }
@@ -456,8 +455,7 @@ static int open_storage(struct findings *findings) {
     if (findings->options.storage_error != 0) error = findings->options.storage_error;
     if (findings->options.storage_error != 0 || fd < 0)
         problem = error == ENOENT ? "the storage file is missing" : strerror(error);
-    else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        problem = "it is not a regular file";
+    else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) problem = "it is not a regular file";
     if (problem == NULL) return fd;
     if (fd >= 0) close(fd);
     add_finding(findings, "storage-unreadable", source, where,
@@ -567,7 +565,8 @@ void stored_answers(const struct storage_view *view, const char *id,
     for (size_t i = low; i < view->device_count && strncmp(view->devices[i].id, id, length) == 0; ++i) {
         const struct stored_device *device = &view->devices[i];
         for (int a = 0; a < ATTRIBUTE_COUNT; ++a) {
-            if (device->first_piece[a] >= 0 && (answers[a] == NULL || device->first_piece[a] < answers[a]->first_piece[a]))
+            if (device->first_piece[a] >= 0 &&
+                (answers[a] == NULL || device->first_piece[a] < answers[a]->first_piece[a]))
                 answers[a] = device;
         }
     }

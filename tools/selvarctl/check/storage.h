@@ -12,7 +12,6 @@
 
 struct list_view;
 
-
 /* A piece the id scan accepts for MAC `mac`: the first one per MAC gives
  * its id. */
 struct stored_id {
