@@ -5,7 +5,7 @@
 #   deps.sh host|arm|aarch64|mips|mipsel|musl|sanitizers|bench|debian ...
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils shellcheck reuse locales)
+packages=(cmake g++ make ninja-build pkgconf libcjson-dev libgtest-dev python3 python3-cram man-db groff-base git xz-utils shellcheck reuse locales clang-format clang-tidy cppcheck)
 for part in "$@"; do
     case "$part" in
         host) ;;

@@ -56,7 +56,10 @@ target_suite() {
 # The README routes' staging tree builds cJSON from Debian's source.
 cjson_source=$(scripts/target_prefix.sh --cjson-source build/sources) || cjson_source=""
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_PACKAGING_TESTS=ON \
-    -DSELVAR_CJSON_SOURCE="$cjson_source"
+    -DSELVAR_CJSON_SOURCE="$cjson_source" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+stage "clang-format, cppcheck and clang-tidy on the project's own sources" scripts/static_analysis.sh build/host
+# The contributor's build (CONTRIBUTING): Debug turns the invariants' checks on.
+stage "host suite, Debug" build_and_test build/debug -DCMAKE_BUILD_TYPE=Debug -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "ARMv7-A suite under qemu-arm" target_suite build/arm arm-linux-gnueabihf
 stage "ARMv7-A musl suite under qemu-arm" target_suite build/arm-musl arm-linux-musleabihf
 stage "aarch64 suite under qemu-aarch64" target_suite build/aarch64 aarch64-linux-gnu
@@ -129,7 +132,7 @@ stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/upstream-cjson build/valgrind build/debian; do
+for log in build/host build/debug build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/upstream-cjson build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue

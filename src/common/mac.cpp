@@ -4,12 +4,14 @@
 
 #include "mac_text.h"
 
+#include <cstddef>
+
 namespace selvar {
 
 // What "%02x:%02x:%02x:%02x:%02x:%02x" writes, without a printf call.
 void format_mac(const unsigned char *octets, char (&text)[kMacTextSize]) {
     static constexpr char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < 6; ++i) {
+    for (std::size_t i = 0; i < 6; ++i) {
         text[3 * i] = kDigits[octets[i] >> 4];
         text[3 * i + 1] = kDigits[octets[i] & 0x0f];
         text[3 * i + 2] = i < 5 ? ':' : '\0';

@@ -68,6 +68,9 @@ const char *seam_path(const char *path, char *buffer) {
 
 #ifdef SEAM_CALLS
 
+/* The macros below take function names, which can't be parenthesised;
+ * the analyzer loses va_start in TAKE_MODE's expansion (clang 14).
+ * NOLINTBEGIN(bugprone-macro-parentheses,clang-analyzer-valist.Uninitialized) */
 /* The C library's definition of `name`, looked up once. */
 #define REAL(name)                 \
     static __typeof__(&name) real; \
@@ -157,4 +160,5 @@ SEAM_OPENAT(openat64)
 SEAM_OPEN(open, openat)
 SEAM_OPEN(open64, openat64)
 
+/* NOLINTEND(bugprone-macro-parentheses,clang-analyzer-valist.Uninitialized) */
 #endif

@@ -42,7 +42,7 @@ static int is_integer_text(const char *text) {
 
 /* A whole decimal int, written strictly. */
 static int parse_int(const char *text, int *value) {
-    if (!is_integer_text(text)) return 0;
+    if (text == NULL || !is_integer_text(text)) return 0;
     char *end = NULL;
     errno = 0;
     const long parsed = strtol(text, &end, 10);
@@ -145,7 +145,8 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
         case OPTION_VERSION: settings->version = 1; break;
         case OPTION_FROM:
             settings->given |= TAKES_FROM;
-            if (strcmp(optarg, "list") == 0) call->from = FROM_LIST;
+            /* getopt sets optarg for an option that requires one. */
+            if (strcmp(optarg, "list") == 0) call->from = FROM_LIST;  // NOLINT(clang-analyzer-core.NonNullParamChecker)
             else if (strcmp(optarg, "storage") == 0) call->from = FROM_STORAGE;
             else if (strcmp(optarg, "both") == 0) call->from = FROM_BOTH;
             else return usage_error("--from takes list, storage or both, not", optarg);
@@ -197,7 +198,10 @@ static int parse_options(int argc, char **argv, struct settings *settings, struc
 static int takes_next_argument(const char *given) {
     if (strncmp(given, "--", 2) != 0 || strchr(given, '=') != NULL || given[2] == '\0') return 0;
     for (const struct option *option = long_options; option->name != NULL; ++option) {
-        if (option->has_arg == required_argument && strncmp(option->name, given + 2, strlen(given + 2)) == 0) return 1;
+        /* A prefix, as getopt takes abbreviations: strncmp stops at the name's end. */
+        if (option->has_arg == required_argument &&
+            strncmp(option->name, given + 2, strlen(given + 2)) == 0)  // NOLINT(bugprone-not-null-terminated-result)
+            return 1;
     }
     return 0;
 }

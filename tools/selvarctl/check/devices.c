@@ -49,7 +49,10 @@ static const char *stored_value(const struct device *device, int i) {
 
 /* What the lookup of attribute `i` with fallback answers. */
 static const char *answer_of(const struct device *device, int i) {
-    return is_json_text(device->member[i]) ? device->member[i]->valuestring : stored_value(device, i);
+    /* is_json_text is false for a null member. */
+    return is_json_text(device->member[i])
+               ? device->member[i]->valuestring  // NOLINT(clang-analyzer-core.NullDereference)
+               : stored_value(device, i);
 }
 
 /* Where the storage readers find each attribute for the id, held to 255
@@ -105,7 +108,9 @@ static void check_id(const struct device *device, struct findings *findings) {
         add_answer(findings, "id", FROM_BOTH, "");
         return;
     }
-    if (device->record != NULL && stored != NULL && strcmp(stored->id, device->id) != 0)
+    /* With a stored id, the device's id is the list's or that one. */
+    if (device->record != NULL && stored != NULL &&
+        strcmp(stored->id, device->id) != 0)  // NOLINT(clang-analyzer-core.NonNullParamChecker)
         add_finding(findings, "id-differs", source, device->where,
                     text_printf("the storage file gives %s the id \"%s\" (line %ld), the list \"%s\"", device->mac,
                                 stored->id, stored->line, device->id),
@@ -266,7 +271,10 @@ void check_listed_device(const cJSON *record, struct place where, const char *ma
     struct device device = {record, where, "device list", mac, NULL, NULL, NULL, {NULL}, {NULL}};
     find_members(&device);
     if (small_letters_of(mac, small)) device.stored = stored_id_of(storage, small);
-    device.id = is_json_text(device.did) ? device.did->valuestring : device.stored != NULL ? device.stored->id : NULL;
+    /* is_json_text is false for a null member. */
+    device.id = is_json_text(device.did) ? device.did->valuestring  // NOLINT(clang-analyzer-core.NullDereference)
+                : device.stored != NULL  ? device.stored->id
+                                         : NULL;
     check_device(&device, storage, findings);
 }
 
@@ -275,7 +283,7 @@ static int by_id(const void *a, const void *b) {
 }
 
 void check_stored_devices(const struct list_view *list, const struct storage_view *storage, struct findings *findings) {
-    const struct stored_id **answering = calloc(storage->id_count + 1, sizeof *answering);
+    const struct stored_id **answering = calloc(storage->id_count + 1, sizeof(const struct stored_id *));
     if (answering == NULL) {
         findings->out_of_memory = 1;
         return;
@@ -286,7 +294,7 @@ void check_stored_devices(const struct list_view *list, const struct storage_vie
         if ((i == 0 || entry[-1].key != entry->key) && listed_mac_of(list, entry->mac) == NULL)
             answering[count++] = entry;
     }
-    if (count > 0) qsort(answering, count, sizeof *answering, by_id);
+    if (count > 0) qsort(answering, count, sizeof(const struct stored_id *), by_id);
     for (size_t i = 0; i < count; ++i) {
         if (i > 0 && strcmp(answering[i - 1]->id, answering[i]->id) == 0) continue;
         struct place where = PLACE_NOWHERE;

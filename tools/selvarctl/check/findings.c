@@ -13,7 +13,8 @@
 char *text_printf(const char *format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    const int length = vsnprintf(NULL, 0, format, arguments);
+    /* The analyzer of clang 14 loses va_start here now and then. */
+    const int length = vsnprintf(NULL, 0, format, arguments);  // NOLINT(clang-analyzer-valist.Uninitialized)
     va_end(arguments);
     char *text = length < 0 ? NULL : malloc((size_t)length + 1);
     if (text == NULL) return NULL;
@@ -94,13 +95,14 @@ void add_finding(struct findings *findings, const char *rule_id, const char *sou
         return;
     }
     struct finding *items = grow_array(findings->items, &findings->capacity, findings->count, sizeof *items);
+    /* Kept at once: realloc may have moved the findings so far. */
+    if (items != NULL) findings->items = items;
     if (items == NULL || message == NULL || consequence == NULL) {
         findings->out_of_memory = 1;
         free(message);
         free(consequence);
         return;
     }
-    findings->items = items;
     where.did = visible_copy(where.did);
     where.path = visible_copy(where.path);
     where.mac = visible_copy(where.mac);

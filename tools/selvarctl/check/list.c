@@ -69,7 +69,7 @@ const struct listed_mac *listed_mac_of(const struct list_view *list, const char 
 static int make_room(struct list_view *list) {
     if (2 * (list->mac_count + 1) <= list->slot_count) return 1;
     const size_t count = list->slot_count ? 2 * list->slot_count : 64;
-    struct listed_mac **slots = calloc(count, sizeof *slots);
+    struct listed_mac **slots = calloc(count, sizeof(struct listed_mac *));
     if (slots == NULL) return 0;
     for (size_t i = 0; i < list->slot_count; ++i) {
         struct listed_mac *mac = list->slots[i];

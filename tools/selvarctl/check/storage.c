@@ -28,7 +28,7 @@
 #define ATTRIBUTE_PIECE SELVAR_ATTRIBUTE_PIECE_LIMIT
 /* 511 and 254 share no factor: a segment this long ends where pieces of
  * both end. */
-#define SEGMENT (ID_PIECE * ATTRIBUTE_PIECE)
+#define SEGMENT ((size_t)ID_PIECE * ATTRIBUTE_PIECE)
 /* The MACs of one long id line that its own pieces are checked for. */
 #define LINE_MACS 16
 
