@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 the selvar authors
 // SPDX-License-Identifier: MIT
-// The five attributes (src/common/attributes.h), each with a storage
+// The five attributes (src/rules/attributes.h), each with a storage
 // reader and a lookup with fallback.
-#include "../common/attributes.h"
-#include "../common/cancel_held.h"
-#include "../common/limits.h"
-#include "../common/storage_file.h"
-#include "../common/text.h"
+#include "common/cancel_held.h"
+#include "common/text.h"
+#include "lookup/storage/storage_file.h"
+#include "lookup/storage/storage_lines.h"
 #include "lookups.h"
-#include "storage_lines.h"
+#include "rules/attributes.h"
+#include "rules/limits.h"
 #include "selvar.h"
 
 #include <cstring>

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 // The device id: "did" in the device list, else the second path element of
 // the storage file's first line that carries the MAC text and "macs".
-#include "../common/cancel_held.h"
-#include "../common/limits.h"
-#include "../common/mac.h"
-#include "../common/storage_file.h"
-#include "../common/text.h"
+#include "common/cancel_held.h"
+#include "common/mac.h"
+#include "common/text.h"
+#include "lookup/storage/storage_file.h"
+#include "lookup/storage/storage_lines.h"
 #include "lookups.h"
-#include "storage_lines.h"
+#include "rules/limits.h"
 #include "selvar.h"
 
 #include <cstring>

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the selvar authors
 // SPDX-License-Identifier: MIT
-#include "../common/cancel_held.h"
-#include "../common/handles.h"
-#include "../common/text.h"
-#include "../platform/agent.h"
-#include "first_record.h"
-#include "listed_macs.h"
+#include "common/cancel_held.h"
+#include "common/handles.h"
+#include "common/text.h"
+#include "lookup/list/first_record.h"
+#include "lookup/list/listed_macs.h"
+#include "lookup/list/mac_in_text.h"
 #include "lookups.h"
-#include "mac_in_text.h"
+#include "platform/agent.h"
 #include "selvar.h"
 
 #include <cstring>

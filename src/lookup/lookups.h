@@ -5,8 +5,8 @@
 // agent's list and one of the storage file.
 #pragma once
 
-#include "../common/handles.h"
-#include "../common/storage_file.h"
+#include "common/handles.h"
+#include "lookup/storage/storage_file.h"
 
 namespace selvar {
 

@@ -4,7 +4,7 @@
 // functions, for the host process to provide) and its installation.
 #pragma once
 
-#include "../common/router_paths.h"
+#include "router_paths.h"
 #include "selvar/outside.h"
 
 namespace selvar {

@@ -4,7 +4,7 @@
 // outside functions) and the table it reads.
 #pragma once
 
-#include "../common/router_paths.h"
+#include "router_paths.h"
 #include "selvar/outside.h"
 
 namespace selvar {

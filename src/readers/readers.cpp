@@ -4,9 +4,9 @@
 // why the text fails, for selvarctl check.
 #include "readers.h"
 
-#include "../lookup/listed_macs.h"
-#include "../lookup/record_walk.h"
-#include "../lookup/storage_lines.h"
+#include "lookup/list/listed_macs.h"
+#include "lookup/list/record_walk.h"
+#include "lookup/storage/storage_lines.h"
 
 namespace selvar {
 namespace {

@@ -2,14 +2,14 @@
 // SPDX-License-Identifier: MIT
 // The device-info report: the device's agent id, the name to show and
 // whether its traffic is blocked, sent to the service portal via the agent.
-#include "../common/cancel_held.h"
-#include "../common/handles.h"
-#include "../common/json_document.h"
-#include "../common/limits.h"
-#include "../common/report_rules.h"
-#include "../common/text.h"
-#include "../lookup/lookups.h"
-#include "../platform/agent.h"
+#include "common/cancel_held.h"
+#include "common/handles.h"
+#include "common/text.h"
+#include "json_document.h"
+#include "lookup/lookups.h"
+#include "platform/agent.h"
+#include "rules/limits.h"
+#include "rules/report_rules.h"
 #include "selvar.h"
 #include "selvar/outside.h"
 

@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 // The online-status report: the device's name, MAC and IP from the router's
 // device table, sent to the agent while the router is its source of truth.
-#include "../common/cancel_held.h"
-#include "../common/handles.h"
-#include "../common/json_document.h"
-#include "../common/report_rules.h"
-#include "../common/text.h"
-#include "../platform/agent.h"
-#include "../platform/device_table.h"
+#include "common/cancel_held.h"
+#include "common/handles.h"
+#include "common/text.h"
+#include "json_document.h"
+#include "platform/agent.h"
+#include "platform/device_table.h"
+#include "rules/report_rules.h"
 #include "selvar.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 // Whether the router firmware is the agent's source of device state: the
 // agent's lease-program link then points to "vxleases-ov".
-#include "../common/cancel_held.h"
-#include "../common/handles.h"
-#include "../platform/agent.h"
+#include "common/cancel_held.h"
+#include "common/handles.h"
+#include "platform/agent.h"
 #include "selvar.h"
 
 #include <climits>

@@ -4,7 +4,7 @@
 #ifndef STANDIN_PATHS_H
 #define STANDIN_PATHS_H
 
-#include "common/router_paths.h"
+#include "platform/router_paths.h"
 
 /* The agent's device list, as vx_box_get_devices hands it out. */
 #define STANDIN_DEVICE_LIST SELVAR_DEVICE_LIST_PATH

@@ -6,8 +6,8 @@
 #ifndef SELVARCTL_LOOKUPS_H
 #define SELVARCTL_LOOKUPS_H
 
-#include "common/attributes.h"
-#include "common/limits.h"
+#include "rules/attributes.h"
+#include "rules/limits.h"
 
 /* The storage file's values fit in 512 bytes: it is read in pieces of at
  * most 511 characters. The device list's may be longer. */

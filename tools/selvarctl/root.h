@@ -8,7 +8,7 @@
 #ifndef SELVARCTL_ROOT_H
 #define SELVARCTL_ROOT_H
 
-#include "common/router_paths.h"
+#include "platform/router_paths.h"
 
 /* The router's files, relative to DIR as to "/". */
 #define ROOT_DEVICE_LIST (SELVAR_DEVICE_LIST_PATH + 1)

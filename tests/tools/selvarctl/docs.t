@@ -7,7 +7,7 @@ points to the man page). The man page renders without warnings.
 
   $ . "$TESTDIR/command.sh"
   $ src=$SELVAR_SOURCE/tools/selvarctl
-  $ commands=$(sed -n 's/^    {"\([a-z-]*\)", .*/\1/p' "$src/commands.c"; sed -n 's/^    X(\([a-z]*\), .*/\1/p' "$SELVAR_SOURCE/src/common/attributes.h")
+  $ commands=$(sed -n 's/^    {"\([a-z-]*\)", .*/\1/p' "$src/commands.c"; sed -n 's/^    X(\([a-z]*\), .*/\1/p' "$SELVAR_SOURCE/src/rules/attributes.h")
   $ options=$(grep -o '{"[a-z]*", \(no\|required\|optional\)_argument' "$src/main.c" | sed 's/{"\([a-z]*\)".*/--\1/')
   $ echo $commands
   check explain source-of-truth online report id device name os type vendor model

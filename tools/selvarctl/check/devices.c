@@ -5,7 +5,7 @@
 #define _POSIX_C_SOURCE 200809L
 #include "devices.h"
 
-#include "common/limits.h"
+#include "rules/limits.h"
 
 #include <stdio.h>
 #include <stdlib.h>

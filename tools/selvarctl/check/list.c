@@ -13,7 +13,7 @@
 #include "memory.h"
 
 #include "common/ascii.h"
-#include "common/limits.h"
+#include "rules/limits.h"
 #include "readers/readers.h"
 #include "selvar/outside.h"
 

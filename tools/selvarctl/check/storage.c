@@ -10,7 +10,7 @@
 
 #include "list.h"
 
-#include "common/limits.h"
+#include "rules/limits.h"
 #include "common/mac_text.h"
 #include "readers/readers.h"
 #include "root.h"

@@ -14,7 +14,7 @@
 //   does cJSON, which then accepts the string.
 #include "json_string.h"
 
-#include "../common/mac_text.h"
+#include "common/mac_text.h"
 
 #include <cstring>
 

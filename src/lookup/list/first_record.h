@@ -6,7 +6,7 @@
 // whose reading the pass can't vouch for, each alone).
 #pragma once
 
-#include "../common/handles.h"
+#include "common/handles.h"
 
 #include <cstddef>
 

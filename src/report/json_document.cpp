@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "json_document.h"
 
-#include "handles.h"
+#include "common/handles.h"
 
 #include <cstdio>
 

@@ -41,8 +41,8 @@
 // other value, however deep, costs the pass a counter.
 #pragma once
 
-#include "../common/check.h"
-#include "../common/handles.h"
+#include "common/check.h"
+#include "common/handles.h"
 #include "json_string.h"
 #include "words.h"
 

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "storage_file.h"
 
-#include "../platform/agent.h"
-#include "check.h"
+#include "common/check.h"
+#include "platform/agent.h"
 
 #include <cerrno>
 #include <cstdlib>

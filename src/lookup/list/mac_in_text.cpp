@@ -13,8 +13,8 @@
 //   the document is never parsed: whatever is decided there stays sound.
 #include "mac_in_text.h"
 
-#include "../common/check.h"
-#include "../common/mac.h"
+#include "common/check.h"
+#include "common/mac.h"
 #include "json_string.h"
 
 #include <cstring>
