@@ -35,6 +35,17 @@ int seam_has_calls(void) {
 #endif
 }
 
+/* What the program handed: set before its file calls, read by them. */
+static const char *mapped_root;
+static const char *kept_folders;
+
+void seam_map(const char *root, const char *kept) {
+    mapped_root = root;
+    kept_folders = kept;
+}
+
+const char *seam_root(void) { return mapped_root; }
+
 static int is_under(const char *path, const char *top) {
     const size_t length = strlen(top);
     return strncmp(path, top, length) == 0 && (path[length] == '\0' || path[length] == '/');
@@ -43,7 +54,7 @@ static int is_under(const char *path, const char *top) {
 /* Whether `path` lies in one of the folders that stay at their own paths
  * (a build or source tree under /tmp), as the namespace keeps them. */
 static int is_kept(const char *path) {
-    const char *keep = seam_kept();
+    const char *keep = kept_folders;
     char dir[PATH_MAX];
     while (keep != NULL && *keep != '\0') {
         const char *end = strchr(keep, ':');
@@ -59,7 +70,7 @@ static int is_kept(const char *path) {
 }
 
 const char *seam_path(const char *path, char *buffer) {
-    const char *root = seam_has_calls() ? seam_root() : NULL;
+    const char *root = seam_has_calls() ? mapped_root : NULL;
     if (root == NULL || root[0] != '/' || path == NULL || is_under(path, root) || is_kept(path)) return path;
     if (!is_under(path, "/opt") && !is_under(path, "/tmp")) return path;
     if (snprintf(buffer, PATH_MAX, "%s%s", root, path) >= PATH_MAX) return "/nonexistent/seam-path-too-long";

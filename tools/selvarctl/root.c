@@ -37,9 +37,6 @@ int root_read_error(const char *name) {
     return 0;
 }
 
-const char *seam_root(void) { return private_copy[0] != '\0' ? private_copy : NULL; }
-const char *seam_kept(void) { return NULL; }
-
 static int root_error(const char *dir, const char *what, const char *detail) {
     fprintf(stderr, "selvarctl: --root %s: %s%s%s\n", dir, what, detail ? ": " : "", detail ? detail : "");
     return -1;
@@ -216,6 +213,7 @@ static void remove_private_copy(void) {
     char copy[PATH_MAX];
     snprintf(copy, sizeof copy, "%s", private_copy);
     private_copy[0] = '\0';
+    seam_map(NULL, NULL);
     nftw(copy, remove_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
@@ -234,6 +232,7 @@ static int map_into_private_copy(int dir_fd, const char *dir, int error) {
         mkdtemp(copy) == NULL)
         return root_error(dir, "cannot make a private copy", strerror(errno));
     snprintf(private_copy, sizeof private_copy, "%s", copy);
+    seam_map(private_copy, NULL);
     atexit(remove_private_copy);
     const int status = copy_router_files(dir_fd, dir, copy);
     if (status != 0) remove_private_copy();

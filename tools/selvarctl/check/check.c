@@ -10,16 +10,24 @@
 #include "lease.h"
 #include "list.h"
 #include "memory.h"
+#include "render.h"
 #include "storage.h"
 
 #include <stdio.h>
 #include <string.h>
 
+/* Each device the list lists, checked against the storage file. */
+static void listed_device(void *storage, const cJSON *record, struct place where, const char *mac,
+                          struct findings *findings) {
+    check_listed_device(record, where, mac, storage, findings);
+}
+
 void check_files(struct findings *findings) {
     struct list_view list;
     struct storage_view storage;
     check_storage_file(&storage, findings);
-    check_device_list(&list, &storage, findings);
+    const struct device_watcher devices = {listed_device, &storage};
+    check_device_list(&list, &devices, findings);
     check_storage_ids(&storage, &list, findings);
     check_stored_devices(&list, &storage, findings);
     check_lease_link(findings);

@@ -9,6 +9,7 @@
 #include "lookups.h"
 #include "output.h"
 #include "rules.h"
+#include "text.h"
 
 #include <stddef.h>
 
@@ -66,18 +67,6 @@ struct findings {
 /* Findings of one rule shown before the rest are only counted. */
 #define SHOWN_PER_RULE 3
 
-/* A text made with printf's format, on the heap; null when out of memory. */
-char *text_printf(const char *format, ...)
-#ifdef __GNUC__
-    __attribute__((format(printf, 1, 2)))
-#endif
-    ;
-
-/* `items` (an array of `count` items of `size` bytes, `capacity` allotted)
- * with room for one more, moved when its room had to double; null when out
- * of memory, `items` as it was. */
-void *grow_array(void *items, size_t *capacity, size_t count, size_t size);
-
 /* Adds a finding of rule `rule` (an id of rules.h); takes `message` and
  * `consequence` (from text_printf). */
 void add_finding(struct findings *findings, const char *rule, const char *source, struct place where, char *message,
@@ -89,10 +78,6 @@ void add_answer(struct findings *findings, const char *lookup, enum source from,
 
 /* Takes back the findings from the `mark`th on. */
 void drop_findings_from(struct findings *findings, size_t mark);
-
-/* Prints the findings and the summary (-q: the summary alone; --json: into
- * the answer), and frees them. */
-void print_findings(struct output *out, struct findings *findings);
 
 /* Frees the findings, printed or not. */
 void free_findings(struct findings *findings);

@@ -6,7 +6,7 @@
 
 #include "output.h"
 
-#include "root.h"
+#include "platform/router_paths.h"
 #include "selvar.h"
 
 #include <errno.h>

@@ -9,7 +9,6 @@
 #define _POSIX_C_SOURCE 200809L
 #include "list.h"
 
-#include "devices.h"
 #include "memory.h"
 
 #include "common/ascii.h"
@@ -17,7 +16,7 @@
 #include "readers/readers.h"
 #include "selvar/outside.h"
 
-#include "root.h"
+#include "platform/router_paths.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -305,7 +304,7 @@ static void check_mac_form(const char *mac, struct place where, struct findings 
 /* What one record's walk hands over, for each of its "macs" elements. */
 struct record_check {
     struct list_view *list;
-    const struct storage_view *storage;
+    const struct device_watcher *devices;
     struct findings *findings;
     const cJSON *record;
     struct place where;
@@ -346,7 +345,7 @@ static int element_seen(void *context, const cJSON *element, const cJSON *mac) {
         c->findings->out_of_memory = 1;
         return 1;
     }
-    check_listed_device(c->record, c->where, mac->valuestring, c->storage, c->findings);
+    c->devices->listed(c->devices->context, c->record, c->where, mac->valuestring, c->findings);
     return 0;
 }
 
@@ -376,7 +375,7 @@ static void check_record(struct record_check *c) {
 
 struct walk_context {
     struct list_view *list;
-    const struct storage_view *storage;
+    const struct device_watcher *devices;
     struct findings *findings;
 };
 
@@ -390,7 +389,7 @@ static int record_seen(void *context, size_t begin, size_t end) {
         w->findings->out_of_memory = 1;
         return 0;
     }
-    struct record_check c = {list, w->storage, w->findings, record, place_at(list, begin), 0};
+    struct record_check c = {list, w->devices, w->findings, record, place_at(list, begin), 0};
     c.where.record = list->records++;
     const cJSON *did = cJSON_GetObjectItem(record, "did");
     if (is_json_text(did)) c.where.did = did->valuestring;
@@ -409,14 +408,14 @@ static void check_readable(struct list_view *list, struct findings *findings) {
                 text_printf("no lookup finds any device in it: every lookup answers from the storage file"));
 }
 
-void check_device_list(struct list_view *list, const struct storage_view *storage, struct findings *findings) {
+void check_device_list(struct list_view *list, const struct device_watcher *devices, struct findings *findings) {
     memset(list, 0, sizeof *list);
     if (!read_list(list, findings)) return;
     list->stored_length = stored_list_length();
     /* A finding of a record that never answers, for a text that fails, is
      * taken back. */
     const size_t mark = findings->count;
-    struct walk_context context = {list, storage, findings};
+    struct walk_context context = {list, devices, findings};
     const struct selvar_walk walk = selvar_walk_list(list->text, list->length, record_seen, &context);
     list->object_root = walk.object_root;
     switch (walk.end) {

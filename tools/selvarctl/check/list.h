@@ -6,7 +6,6 @@
 
 #include "findings.h"
 #include "readers/readers.h"
-#include "storage.h"
 
 #include <cjson/cJSON.h>
 #include <stddef.h>
@@ -48,7 +47,16 @@ struct list_view {
  * and checks its structure (records, "macs", MAC text, members written
  * twice, shadowed records) and each device that a record answers for
  * (check_listed_device), against the storage file read before. */
-void check_device_list(struct list_view *list, const struct storage_view *storage, struct findings *findings);
+/* Told of each MAC the list lists first, with the record that answers for
+ * it and the record's place: what checks the device. */
+struct device_watcher {
+    void (*listed)(void *context, const cJSON *record, struct place where, const char *mac, struct findings *findings);
+    void *context;
+};
+
+/* The list on the library's pass, each record checked alone; each device
+ * it lists handed to `devices`. */
+void check_device_list(struct list_view *list, const struct device_watcher *devices, struct findings *findings);
 
 /* The first record listing MAC text `mac` (compared exactly), or null. */
 const struct listed_mac *listed_mac_of(const struct list_view *list, const char *mac);

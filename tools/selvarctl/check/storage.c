@@ -9,11 +9,12 @@
 #include "storage.h"
 
 #include "list.h"
+#include "segments.h"
 
 #include "rules/limits.h"
 #include "common/mac_text.h"
 #include "readers/readers.h"
-#include "root.h"
+#include "platform/router_paths.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -26,9 +27,6 @@
 #define STORAGE_FILE SELVAR_STORAGE_FILE_PATH
 #define ID_PIECE SELVAR_ID_PIECE_LIMIT
 #define ATTRIBUTE_PIECE SELVAR_ATTRIBUTE_PIECE_LIMIT
-/* 511 and 254 share no factor: a segment this long ends where pieces of
- * both end. */
-#define SEGMENT ((size_t)ID_PIECE * ATTRIBUTE_PIECE)
 /* The MACs of one long id line that its own pieces are checked for. */
 #define LINE_MACS 16
 
@@ -399,48 +397,6 @@ static void read_segment(struct reading *r, char *segment, size_t length) {
     }
 }
 
-/* The file read in blocks and handed out a segment at a time: up to and
- * with a line end, or SEGMENT bytes of a longer line, where fgets would cut
- * it (NUL bytes included), NUL-terminated in place. */
-struct segments {
-    int fd;
-    char *block; /* 2 * SEGMENT bytes and a terminator */
-    size_t begin, end;
-    int at_end;
-    char *terminated; /* where the last segment's terminator is, and */
-    char covered;     /* the byte it covers */
-};
-
-static char *next_segment(struct segments *s, size_t *length) {
-    if (s->terminated != NULL) *s->terminated = s->covered;
-    s->terminated = NULL;
-    for (;;) {
-        const size_t available = s->end - s->begin;
-        const size_t window = available < SEGMENT ? available : SEGMENT;
-        char *const segment = s->block + s->begin;
-        const char *line_end = memchr(segment, '\n', window);
-        if (line_end != NULL || available >= SEGMENT || (s->at_end && available > 0)) {
-            *length = line_end != NULL ? (size_t)(line_end - segment) + 1 : window;
-            s->begin += *length;
-            s->terminated = segment + *length;
-            s->covered = *s->terminated;
-            *s->terminated = '\0';
-            return segment;
-        }
-        if (s->at_end) return NULL;
-        /* Less than a segment left: keep it, read after it. As the
-         * library's scan, a read error ends the file. */
-        memmove(s->block, segment, available);
-        s->begin = 0;
-        s->end = available;
-        ssize_t got;
-        do got = read(s->fd, s->block + s->end, 2 * SEGMENT - s->end);
-        while (got < 0 && errno == EINTR);
-        if (got <= 0) s->at_end = 1;
-        else s->end += (size_t)got;
-    }
-}
-
 /* ---- the file ------------------------------------------------------------- */
 
 static int open_storage(struct findings *findings) {
@@ -509,9 +465,10 @@ void check_storage_file(struct storage_view *view, struct findings *findings) {
     const int fd = open_storage(findings);
     if (fd < 0) return;
     view->readable = 1;
+    struct segments file;
+    const int opened = open_segments(&file, fd);
     struct reading *r = calloc(1, sizeof *r);
-    struct segments file = {fd, malloc(2 * SEGMENT + 1), 0, 0, 0, NULL, '\0'};
-    if (r == NULL || file.block == NULL) {
+    if (r == NULL || !opened) {
         findings->out_of_memory = 1;
     } else {
         r->view = view;
@@ -532,9 +489,8 @@ void check_storage_file(struct storage_view *view, struct findings *findings) {
         if (line_open) end_line(r);
         view->lines = r->line;
     }
-    free(file.block);
+    close_segments(&file);
     free(r);
-    close(fd);
     findings->storage_lines = view->lines;
     if (view->id_count > 0) qsort(view->ids, view->id_count, sizeof *view->ids, by_mac_then_piece);
     if (view->device_count > 0) qsort(view->devices, view->device_count, sizeof *view->devices, by_id);
