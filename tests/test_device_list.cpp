@@ -402,7 +402,9 @@ TEST_F(DeviceList, FractionsAreReadAsCJSONReadsThemInTheLocale) {
     for (const char *locale : kLocales) {
         if (!use_locale(locale)) {
 #if defined(SELVAR_TEST_LOCALES) && defined(__GLIBC__)
-            ADD_FAILURE() << locale << " was made for the suite and does not load";
+            // The C library's own (C.UTF-8) may be missing; the suite's may not.
+            if (std::strncmp(locale, "C", 1) != 0)
+                ADD_FAILURE() << locale << " was made for the suite and does not load";
 #endif
             continue;
         }
