@@ -364,6 +364,42 @@ TEST_F(DeviceList, EmptyMacMatchesAnEmptyMacMember) {
 
 // ---- Numbers: what the pass can't vouch for goes to cJSON ----------------
 
+// What parsing the whole text and walking it answers for kMac's "did".
+std::string parsed_answer(const std::string &text) {
+    cJSON *whole = cJSON_Parse(text.c_str());
+    const cJSON *did = cJSON_GetObjectItem(get_devJson_obj_by_mac(kMac, whole), "did");
+    const std::string answer = cJSON_IsString(did) ? did->valuestring : "";
+    cJSON_Delete(whole);
+    return answer;
+}
+
+// The pass reads runs of bytes a word (or a vector) at a time: every byte
+// value at every place in one, between tokens and inside a string, is
+// taken or refused as cJSON takes or refuses it. (The agent's text is a
+// fresh heap copy: its offsets are those of the word.)
+TEST_F(DeviceList, EveryByteAtEveryPlaceOfAWordIsReadAsCJSONReadsIt) {
+    const std::string listing = record("id-1", R"("aa:bb:cc:dd:ee:01")");
+    int differing = 0;
+    for (int place = 0; place < 32; ++place) {
+        for (int value = 0; value < 256; ++value) {
+            const char byte = static_cast<char>(value);
+            const std::string texts[] = {
+                "[" + std::string(place, ' ') + byte + std::string(24, ' ') + listing + "]",
+                "[" + record_with_name('"' + std::string(place, 'a') + byte + std::string(24, 'a') + '"') + ", " +
+                    listing + "]",
+            };
+            for (const std::string &text : texts) {
+                recording::set_device_list(0, text.c_str());
+                char dst[16] = "";
+                get_device_info_from_vxApi(kMac, dst, sizeof dst, "did");
+                if (dst != parsed_answer(text) && ++differing <= 5)
+                    ADD_FAILURE() << "byte " << value << " at " << place << ": \"" << dst << "\" in " << text;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 // The locales whose decimal point differs: "," of one byte (de_DE, fr_FR),
 // which cJSON swaps in for "." before strtod and so reads as written, and
 // ps_AF's of two bytes, whose first byte alone strtod does not take. The
