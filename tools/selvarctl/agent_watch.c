@@ -12,6 +12,7 @@
 /* selvarctl makes one call into the library a run, on one thread. */
 static int sent;
 static char *last;
+static int held;
 
 typedef int (*report_fn)(const char *document);
 
@@ -21,6 +22,7 @@ static int pass_on(const char *name, const char *document) {
     ++sent;
     free(last);
     last = document != NULL ? strdup(document) : NULL;
+    if (held) return 0;
     report_fn agent;
     *(void **)&agent = dlsym(RTLD_NEXT, name);
     return agent != NULL ? agent(document) : -1;
@@ -35,3 +37,5 @@ int vx_box_set_device_info(const char *document) { return pass_on("vx_box_set_de
 int agent_documents_sent(void) { return sent; }
 
 const char *agent_last_document(void) { return last; }
+
+void agent_hold_documents(int hold) { held = hold; }

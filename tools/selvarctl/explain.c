@@ -2,13 +2,14 @@
 /* SPDX-License-Identifier: MIT */
 /* One row for the id and each attribute: the device list's value (under
  * its member name), the storage file's (under its key) and the answer of
- * the lookup with fallback, then what a device-info report would send.
- * Everything comes from the library's own functions, and the report's
- * traffic state from the access control, as the report asks it: nothing
- * is sent. */
+ * the lookup with fallback, then what a device-info report sends: the
+ * document the library's own report builds, held before it reaches the
+ * agent. Everything comes from the library's own functions: nothing is
+ * sent. */
 #define _POSIX_C_SOURCE 200809L
 #include "explain.h"
 
+#include "agent_watch.h"
 #include "check/findings.h"
 #include "check/list.h"
 #include "check/storage.h"
@@ -21,9 +22,11 @@
 #include "selvar.h"
 #include "selvar/outside.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 /* The id's row, then one for each attribute. */
 enum { ROW_COUNT = 1 + ATTRIBUTE_COUNT };
@@ -219,27 +222,57 @@ static int begins_with_placeholder(const char *name) {
 #undef SELVARCTL_BEGINS_WITH
 }
 
-/* What update_device_info_to_selvar_portal(mac, NULL, -1) would send. */
-static void predict_report(struct report *report, const char *mac, const struct row *rows) {
+/* The document update_device_info_to_selvar_portal(mac, NULL, -1) builds,
+ * held: its lines on standard output go nowhere, and it never reaches the
+ * agent. Null when it was not built (out of memory). */
+static cJSON *held_report(const char *mac) {
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
+    if (null >= 0) close(null);
+    const int before = agent_documents_sent();
+    agent_hold_documents(1);
+    const int built = update_device_info_to_selvar_portal(mac, NULL, -1) == 0 && agent_documents_sent() > before;
+    agent_hold_documents(0);
+    fflush(stdout);
+    if (saved >= 0) {
+        dup2(saved, STDOUT_FILENO);
+        close(saved);
+    }
+    return built && agent_last_document() != NULL ? cJSON_Parse(agent_last_document()) : NULL;
+}
+
+static void copy_member(const cJSON *document, const char *name, char *to, size_t size) {
+    const cJSON *member = cJSON_GetObjectItem(document, name);
+    snprintf(to, size, "%s", cJSON_IsString(member) ? member->valuestring : "");
+}
+
+/* What the report sends, and why where it differs from the answers. */
+static int explain_report(struct report *report, const char *mac, const struct row *rows) {
     memset(report, 0, sizeof *report);
-    get_device_id_from_vxcloud(mac, report->device_id, sizeof report->device_id);
-    get_device_name_from_vxcloud(mac, report->name, sizeof report->name);
-    const size_t id_length = strlen(rows[0].answer), name_length = strlen(rows[1].answer);
+    cJSON *document = held_report(mac);
+    if (document == NULL) return 0;
+    copy_member(document, "device_id", report->device_id, sizeof report->device_id);
+    copy_member(document, "name", report->name, sizeof report->name);
+    const cJSON *blocked = cJSON_GetObjectItem(document, "traffic_blocked");
+    report->traffic_blocked = cJSON_IsNumber(blocked) ? blocked->valueint : -1;
+    cJSON_Delete(document);
+    const char *name = rows[1].answer;
+    const size_t id_length = strlen(rows[0].answer), name_length = strlen(name);
     if (id_length >= sizeof report->device_id) {
         snprintf(report->note, sizeof report->note, "the report sends the id's first %zu of its %zu characters",
                  sizeof report->device_id - 1, id_length);
     } else if (name_length >= sizeof report->name) {
         snprintf(report->note, sizeof report->note, "the report sends the name's first %zu of its %zu characters",
                  sizeof report->name - 1, name_length);
-    } else if (selvar_is_placeholder_name(report->name)) {
-        snprintf(report->note, sizeof report->note, "the name \"%.16s\" is sent as the empty text", report->name);
-        report->name[0] = '\0';
-    } else if (begins_with_placeholder(report->name)) {
+    } else if (name[0] != '\0' && report->name[0] == '\0') {
+        snprintf(report->note, sizeof report->note, "the name \"%.16s\" is sent as the empty text", name);
+    } else if (begins_with_placeholder(name)) {
         snprintf(report->note, sizeof report->note,
                  "only the exact texts \"Unknown\" and \"--\" are sent empty: this name is sent as it is");
     }
-    load_ac_mac_list();
-    report->traffic_blocked = selvar_traffic_blocked(-1, get_mac_status(mac));
+    return 1;
 }
 
 static void print_source(const char *field, const char *label, const char *key, int found, const char *value) {
@@ -316,7 +349,7 @@ int explain_device(struct output *out, const char *mac) {
     for (int i = 0; i < ROW_COUNT; ++i) complete = complete && filled(&rows[i]);
     if (complete) {
         add_notes(rows, ROW_COUNT, mac);
-        predict_report(report, mac, rows);
+        complete = explain_report(report, mac, rows);
     }
     library_end(out);
     if (!complete) goto out_of_memory;

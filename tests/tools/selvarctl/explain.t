@@ -41,9 +41,15 @@ The plain table.
   $ selvarctl explain 3c:22:fb:10:00:01 2>/dev/null | grep '^name '
   name    device list   display_name          "Ada's laptop"
 
-Nothing is sent.
+Nothing is sent: the report's document is the library's own, held before
+it reaches the agent (whose stand-in says on standard error what it
+receives).
 
-  $ selvarctl explain 00:d9:d1:40:00:04 >/dev/null 2>&1
+  $ selvarctl explain 00:d9:d1:40:00:04 2>&1 >/dev/null | grep -c 'received'
+  0
+  [1]
+  $ selvarctl report 00:d9:d1:40:00:04 2>&1 >/dev/null | grep -c 'received'
+  1
 
 What the answers leave out is said: values whole, however long; the
 report's cuts; an empty "did", which leaves the storage readers no id; a
