@@ -21,7 +21,7 @@ using words::Byte;
 // ends first (`end` is its terminator). `escaped` is set when the string
 // holds a backslash. Read a word at a time; inline, as the pass's most
 // frequent step.
-inline const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped) {
+SELVAR_HOT const Byte *string_end(const Byte *quote, const Byte *end, bool &escaped) {
     for (const Byte *at = quote + 1;;) {
         at = words::find_quote_or_backslash(at, end);
         if (at == end) return nullptr;

@@ -196,7 +196,7 @@ private:
     // cJSON refuses a bracket with CJSON_NESTING_LIMIT brackets around it;
     // the root is around every one of the record's.
     bool opens_too_deep() const { return depth_ + 1 >= CJSON_NESTING_LIMIT; }
-    bool in_object() const { return (objects_[depth_ / 8] >> (depth_ % 8)) & 1; }
+    SELVAR_HOT bool in_object() const { return (objects_[depth_ / 8] >> (depth_ % 8)) & 1; }
     void open(bool object);
     const Byte *close(const Byte *at);
     void value_read(const Byte *end);

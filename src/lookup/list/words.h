@@ -7,6 +7,8 @@
 // terminator, `end`, so no byte past it is ever touched.
 #pragma once
 
+#include "common/hot.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -81,10 +83,12 @@ inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
 // Past the bytes up to ' ' from `at`, which cJSON skips as white space; at
 // most `end`. Most tokens follow none or one, so the first two bytes are
 // tested alone.
-inline const Byte *skip_space(const Byte *at, const Byte *end) {
+// (Past two bytes, out of line: words.cpp.)
+const Byte *skip_more_space(const Byte *at, const Byte *end);
+SELVAR_HOT const Byte *skip_space(const Byte *at, const Byte *end) {
     if (at == end || *at > ' ') return at;
     if (++at == end || *at > ' ') return at;
-    return find_first(at, end, bytes_above_space, [](Byte byte) { return byte > ' '; });
+    return skip_more_space(at, end);
 }
 
 }  // namespace words

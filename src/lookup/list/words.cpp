@@ -1,0 +1,13 @@
+// SPDX-FileCopyrightText: 2026 the selvar authors
+// SPDX-License-Identifier: MIT
+#include "words.h"
+
+namespace selvar {
+namespace words {
+
+const Byte *skip_more_space(const Byte *at, const Byte *end) {
+    return find_first(at, end, bytes_above_space, [](Byte byte) { return byte > ' '; });
+}
+
+}  // namespace words
+}  // namespace selvar
