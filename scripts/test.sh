@@ -58,6 +58,10 @@ cjson_source=$(scripts/target_prefix.sh --cjson-source build/sources) || cjson_s
 stage "host suite" build_and_test build/host -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSELVAR_PACKAGING_TESTS=ON \
     -DSELVAR_CJSON_SOURCE="$cjson_source" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 stage "clang-format, cppcheck and clang-tidy on the project's own sources" scripts/static_analysis.sh build/host
+# The word-at-a-time kernel on this machine too, where the library
+# otherwise reads 16 bytes at a time (x86-64, aarch64).
+stage "host suite, the portable kernel" build_and_test build/portable -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSELVAR_PORTABLE_KERNEL=ON -DSELVAR_BUILD_BENCHMARKS=OFF
 # The contributor's build (CONTRIBUTING): Debug turns the invariants' checks on.
 stage "host suite, Debug" build_and_test build/debug -DCMAKE_BUILD_TYPE=Debug -DSELVAR_BUILD_BENCHMARKS=OFF
 stage "ARMv7-A suite under qemu-arm" target_suite build/arm arm-linux-gnueabihf
@@ -132,7 +136,7 @@ stage "fuzzing, ${SELVAR_FUZZ_SECONDS:-60} s a target" scripts/fuzz.sh "${SELVAR
 # ctest's closing lines of every suite, and their sum.
 echo
 passed=0 failing=0
-for log in build/host build/debug build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/upstream-cjson build/valgrind build/debian; do
+for log in build/host build/portable build/debug build/refused build/arm build/arm-musl build/aarch64 build/mips build/mipsel build/asan build/tsan build/upstream-cjson build/valgrind build/debian; do
     [ -f "$log.ctest.log" ] || continue
     line=$(grep -E "tests passed, [0-9]+ tests failed out of [0-9]+" "$log.ctest.log" | tail -1 || true)
     [ -n "$line" ] || continue

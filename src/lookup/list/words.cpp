@@ -6,7 +6,8 @@ namespace selvar {
 namespace words {
 
 const Byte *skip_more_space(const Byte *at, const Byte *end) {
-    return find_first(at, end, bytes_above_space, [](Byte byte) { return byte > ' '; });
+    return find_first(
+        at, end, bytes_above_space, [](Byte byte) { return byte > ' '; }, vectors::past_blanks);
 }
 
 }  // namespace words

@@ -1,13 +1,15 @@
 // SPDX-FileCopyrightText: 2026 the selvar authors
 // SPDX-License-Identifier: MIT
-// Reading the agent's text a word at a time, in portable C++: the word
-// tests are exact for the whole word whatever the byte order, and the byte
-// they found is then located a byte at a time, so a big-endian core takes
-// the same path. A word is read only when it lies wholly before the text's
+// Reading the agent's text a word at a time, in portable C++, after the
+// vector blocks of vectors.h where the core has them: the word tests are
+// exact for the whole word whatever the byte order, and the byte they
+// found is then located a byte at a time, so a big-endian core takes the
+// same path. A word is read only when it lies wholly before the text's
 // terminator, `end`, so no byte past it is ever touched.
 #pragma once
 
 #include "common/hot.h"
+#include "vectors.h"
 
 #include <cstdint>
 #include <cstring>
@@ -58,8 +60,23 @@ inline const Byte *first_found(const Byte *at, Word found) {
 
 // The first byte in [at, end) that `is_wanted`, or `end`: whole words
 // while `found_in` (one of the tests above, for the same bytes) finds none.
-template <typename WordTest, typename ByteTest>
-inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in, ByteTest is_wanted) {
+// Most runs (member names, short values, indentation) end within their
+// first word; past it, `blocks` (of vectors.h) skips whole vector blocks
+// where the core has them.
+template <typename WordTest, typename ByteTest, typename BlockScan>
+inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in, ByteTest is_wanted,
+                              BlockScan blocks) {
+    for (int word = 0; word < 2; ++word) {
+        if (!whole_word_fits(at, end)) break;
+        const Word found = found_in(load(at));
+#ifdef SELVAR_WORDS_LOCATE
+        if (found != 0) return first_found(at, found);
+#else
+        if (found != 0) break;
+#endif
+        at += sizeof(Word);
+        if (word == 1) at = blocks(at, end);
+    }
     while (whole_word_fits(at, end)) {
         const Word found = found_in(load(at));
 #ifdef SELVAR_WORDS_LOCATE
@@ -73,11 +90,12 @@ inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in
     return at;
 }
 
-// The first quote or backslash in [at, end), or `end`.
+// The first quote or backslash in [at, end), or `end`: 16 bytes at a time
+// where the core has vectors, the rest (or all) a word at a time.
 inline const Byte *find_quote_or_backslash(const Byte *at, const Byte *end) {
     return find_first(
         at, end, [](Word word) { return bytes_equal_to(word, '"') | bytes_equal_to(word, '\\'); },
-        [](Byte byte) { return byte == '"' || byte == '\\'; });
+        [](Byte byte) { return byte == '"' || byte == '\\'; }, vectors::to_quote_or_backslash);
 }
 
 // Past the bytes up to ' ' from `at`, which cJSON skips as white space; at
