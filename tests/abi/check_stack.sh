@@ -30,7 +30,9 @@ next_piece_with( 256
 read_more( 256
 read_id_line( 256
 "
-# Frames elsewhere that need more than the default.
+# Frames elsewhere that need more than the default. (walk_records is
+# find_first_record's own frame where the compiler inlines it, and apart
+# in a Debug build.)
 others="
 get_device_id_from_vxStorage( 704
 get_device_id_from_vxcloud( 704
@@ -38,6 +40,7 @@ check_lease_link( 512
 selvar_source_of_truth_is_orvanta( 512
 selvar_set_online_status( 320
 find_first_record( 448
+walk_records( 448
 "
 default_budget=256
 chain_limit=4096
