@@ -4,11 +4,10 @@
 #
 ################################################################################
 
-SELVAR_VERSION = 1.2.0
+SELVAR_VERSION = 1.3.0
 # Where the release tarballs (selvar-$(SELVAR_VERSION).tar.gz) are
 # published. A placeholder until the project has a download location:
-# set it to the folder that holds them. A local checkout needs none:
-# SELVAR_OVERRIDE_SRCDIR in local.mk.
+# set it to the folder that holds them.
 SELVAR_SITE = https://selvar.example.invalid/releases
 SELVAR_LICENSE = MIT
 SELVAR_LICENSE_FILES = LICENSE
@@ -23,8 +22,8 @@ SELVAR_NEEDED = $(call qstrip,$(BR2_PACKAGE_SELVAR_NEEDED))
 SELVAR_LIBRARY_OF = $(word 1,$(subst :, ,$(1)))
 SELVAR_PACKAGE_OF = $(word 2,$(subst :, ,$(1)))
 
-# selvarctl's three outside libraries: the firmware's (LIBRARY:PACKAGE),
-# or the stand-in where none is named.
+# selvarctl's three outside libraries, the firmware's (LIBRARY:PACKAGE):
+# a router build links them and builds no stand-in.
 SELVAR_SELVARCTL_LIBRARIES = \
 	AGENT:$(call qstrip,$(BR2_PACKAGE_SELVAR_SELVARCTL_AGENT)) \
 	DEVICE_TABLE:$(call qstrip,$(BR2_PACKAGE_SELVAR_SELVARCTL_DEVICE_TABLE)) \
@@ -33,8 +32,7 @@ SELVAR_SELVARCTL_NAMED = $(filter-out %:,$(SELVAR_SELVARCTL_LIBRARIES))
 ifeq ($(BR2_PACKAGE_SELVAR_SELVARCTL),y)
 SELVAR_SELVARCTL_PACKAGES = \
 	$(foreach named,$(SELVAR_SELVARCTL_NAMED),$(word 3,$(subst :, ,$(named))))
-SELVAR_CONF_OPTS += -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON \
-	-DSELVAR_BUILD_STANDINS=$(if $(filter %:,$(SELVAR_SELVARCTL_LIBRARIES)),ON,OFF) \
+SELVAR_CONF_OPTS += -DSELVAR_BUILD_TOOLS=ON -DSELVARCTL_INSTALL=ON -DSELVAR_BUILD_STANDINS=OFF \
 	$(foreach named,$(SELVAR_SELVARCTL_NAMED),\
 		-DSELVARCTL_$(word 1,$(subst :, ,$(named)))_LIBRARY=$(word 2,$(subst :, ,$(named))))
 else
@@ -47,8 +45,11 @@ SELVAR_NAMED_PACKAGES = \
 SELVAR_DEPENDENCIES = cjson $(SELVAR_NAMED_PACKAGES)
 
 # A package named in an option but not selected would only fail later,
-# deep in Buildroot's dependency chain or at the link: say which it is.
+# deep in Buildroot's dependency chain or at the link: say which it is;
+# likewise a library of selvarctl's left unnamed.
 ifeq ($(BR2_PACKAGE_SELVAR),y)
+$(foreach unnamed,$(if $(filter y,$(BR2_PACKAGE_SELVAR_SELVARCTL)),$(filter %:,$(SELVAR_SELVARCTL_LIBRARIES))),\
+	$(error selvar: selvarctl needs the firmware's library for BR2_PACKAGE_SELVAR_SELVARCTL_$(unnamed:%:=%)))
 $(foreach package,$(SELVAR_NAMED_PACKAGES),\
 	$(if $(BR2_PACKAGE_$(call UPPERCASE,$(package))),,\
 		$(error selvar: package '$(package)' is named in selvar's options but not selected: select BR2_PACKAGE_$(call UPPERCASE,$(package)))))

@@ -5,9 +5,19 @@ DESCRIPTION = "Reports devices' online state and portal info to the security \
 agent and looks up what the agent knows about a device. Plain C ABI; the host \
 process provides cJSON and the agent's and the router's functions."
 HOMEPAGE = "https://selvar.example.invalid/"
+BUGTRACKER = "https://selvar.example.invalid/issues"
 SECTION = "libs"
 LICENSE = "MIT"
 LIC_FILES_CHKSUM = "file://LICENSE;md5=be2e0b3ca3be0373fb1a64aa6078a1fc"
+
+# Where the project's git repository is published: a placeholder until it
+# has one; set it to the repository's address (packaging/README.md). No
+# tag= parameter until a published repository carries the release's tag:
+# bitbake checks a named tag against SRCREV when it fetches.
+SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
+# The release commit, pinned: no AUTOREV, so that parsing needs no network
+# and a build is reproducible.
+SRCREV = "fa5e0011048cedb865d365e217b34e56dcee7124"
 
 # The firmware's own libraries that libselvar must name as needed, each as
 # LIBRARY:RECIPE (the library's name, the recipe that provides it), e.g.
@@ -17,26 +27,24 @@ SELVAR_NEEDED ??= ""
 # cJSON 1.7.13 or newer (the build refuses an older one).
 DEPENDS = "cjson ${@' '.join(pair.split(':')[1] for pair in d.getVar('SELVAR_NEEDED').split())}"
 
-# Where the project's git repository is published: a placeholder until it
-# has one; set it to the repository's address (README, "Packaging"). No
-# tag= parameter until a published repository carries the release's tag:
-# bitbake checks a named tag against SRCREV when it fetches.
-SRC_URI = "git://git.example.invalid/selvar.git;protocol=https;branch=main"
-# The release commit, pinned: no AUTOREV, so that parsing needs no network
-# and a build is reproducible.
-SRCREV = "f286b468c68dd452e67ec15e987a580a135140e4"
-
-inherit cmake pkgconfig ptest
+inherit cmake pkgconfig ptest bash-completion
 
 # The ptest package (ptest-runner selvar): the consumer daemon and the
 # device-list replay over the fuzz corpus, against the installed library
-# and the target's cJSON (tests/ptest).
+# and the target's cJSON (tests/ptest). ptest.bbclass empties PTEST_PATH
+# after do_install, so they are installed here, from CMake's own list.
 EXTRA_OECMAKE += "${@bb.utils.contains('PTEST_ENABLED', '1', '-DSELVAR_BUILD_PTEST=ON', '-DSELVAR_BUILD_PTEST=OFF', d)}"
+do_install_ptest() {
+    DESTDIR=${D} cmake --install ${B} --component Ptest
+}
 RDEPENDS:${PN}-ptest += "cjson"
 
 # selvarctl, the library from the shell, with the file-backed stand-ins
-# for the agent and the router that it answers from on the desk.
+# for the agent and the router that it answers from on the desk: on a
+# build host and in an SDK, for replaying routers' dumps, by default.
 PACKAGECONFIG ??= ""
+PACKAGECONFIG:class-native ??= "selvarctl"
+PACKAGECONFIG:class-nativesdk ??= "selvarctl"
 PACKAGECONFIG[selvarctl] = "-DSELVAR_BUILD_TOOLS=ON -DSELVAR_BUILD_STANDINS=ON -DSELVARCTL_INSTALL=ON,-DSELVAR_BUILD_TOOLS=OFF -DSELVAR_BUILD_STANDINS=OFF"
 
 # The distribution's optimisation flags alone: without a build type the
@@ -45,7 +53,7 @@ EXTRA_OECMAKE += "-DCMAKE_BUILD_TYPE= \
     -DSELVAR_NEEDED_LIBS='${@';'.join(pair.split(':')[0] for pair in d.getVar('SELVAR_NEEDED').split())}'"
 
 PACKAGES =+ "selvarctl ${PN}-standins"
-FILES:selvarctl = "${bindir}/selvarctl ${mandir}/man1/selvarctl.1 ${datadir}/bash-completion"
+FILES:selvarctl = "${bindir}/selvarctl ${mandir}/man1/selvarctl.1"
 FILES:${PN}-standins = "${libdir}/selvar/lib*.so"
 # ThreadSanitizer suppressions for programs built against the library.
 FILES:${PN}-dev += "${datadir}/selvar/tsan.supp"
@@ -53,5 +61,7 @@ FILES:${PN}-dev += "${datadir}/selvar/tsan.supp"
 # name: they have no versioned names.
 INSANE_SKIP:${PN}-standins = "dev-so"
 # cJSON is resolved from the host process, not named as needed.
-RDEPENDS:${PN} = "cjson"
-RDEPENDS:selvarctl = "${PN} ${PN}-standins"
+RDEPENDS:${PN} += "cjson"
+RDEPENDS:selvarctl += "${PN} ${PN}-standins"
+
+BBCLASSEXTEND = "native nativesdk"
