@@ -4,7 +4,7 @@
 #
 ################################################################################
 
-SELVAR_VERSION = 1.3.0
+SELVAR_VERSION = 1.3.90
 # This tree, the one this br2-external lies in: a release tarball's or a
 # checkout's. (The package pinned to the published release, for
 # Buildroot's own tree, is the repository's packaging/pinned/buildroot.)

@@ -10,7 +10,7 @@ SECTION = "libs"
 LICENSE = "MIT"
 LIC_FILES_CHKSUM = "file://LICENSE;md5=be2e0b3ca3be0373fb1a64aa6078a1fc"
 
-PV = "1.3.0"
+PV = "1.3.90"
 # This tree, the one the layer lies in: a release tarball's or a
 # checkout's, read in place (:= while THISDIR is this recipe's folder). The
 # recipe pinned to the published release, for a layer of published
