@@ -133,6 +133,21 @@ TEST_P(EachAttribute, NullArgumentsAndNonPositiveSizesWriteNothing) {
     }
 }
 
+// A buffer of one byte has room for the terminator alone: both lookups
+// write it, from the list and from the file, and nothing past it.
+TEST_P(EachAttribute, BufferOfOneByteGetsTheTerminator) {
+    const std::string list = R"([{"did": "id-1", ")" + std::string(GetParam().list_member) +
+                             R"(": "from the list", "macs": [{"mac": ")" + kMac + R"("}]}])";
+    for (const std::string &text : {list, kListWithIdOnly}) {
+        recording::set_device_list(0, text.c_str());
+        for (const Lookup lookup : {GetParam().stored, GetParam().with_fallback}) {
+            std::memset(dst, kUntouched, sizeof dst);
+            lookup(kMac.c_str(), dst, 1);
+            EXPECT_EQ(std::string(dst, 2), std::string(1, '\0') + kUntouched) << text;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Attributes, EachAttribute, ::testing::ValuesIn(kAttributes),
                          [](const ::testing::TestParamInfo<Attribute> &info) { return std::string(info.param.what); });
 

@@ -377,6 +377,26 @@ std::string parsed_answer(const std::string &text) {
 // value at every place in one, between tokens and inside a string, is
 // taken or refused as cJSON takes or refuses it. (The agent's text is a
 // fresh heap copy: its offsets are those of the word.)
+// A record is parsed only where get_devJson_obj_by_mac's walk would take
+// it: the MAC written anywhere else (another member's array, an element
+// member not "mac", the second "macs") costs no tree.
+TEST_F(DeviceList, AMacOutsideTheWalkCostsNoParse) {
+    const std::string elsewhere[] = {
+        R"([{"did": "other", "seen": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
+        R"([{"did": "other", "macs": [{"ip": "aa:bb:cc:dd:ee:01"}]}])",
+        R"([{"did": "other", "macs": [{"mac": "x", "mac": "aa:bb:cc:dd:ee:01"}]}])",
+        R"([{"did": "other", "macs": [], "macs": [{"mac": "aa:bb:cc:dd:ee:01"}]}])",
+        R"([{"did": "other", "macs": [[{"mac": "aa:bb:cc:dd:ee:01"}]]}])",
+    };
+    for (const std::string &text : elsewhere) {
+        recording::set_device_list(0, text.c_str());
+        char dst[16] = "";
+        sandbox::FailingAllocator no_memory(0);
+        EXPECT_EQ(get_device_info_from_vxApi(kMac, dst, sizeof dst, "did"), 0) << text;
+        EXPECT_FALSE(sandbox::FailingAllocator::refused()) << "parsed: " << text;
+    }
+}
+
 TEST_F(DeviceList, EveryByteAtEveryPlaceOfAWordIsReadAsCJSONReadsIt) {
     const std::string listing = record("id-1", R"("aa:bb:cc:dd:ee:01")");
     int differing = 0;
