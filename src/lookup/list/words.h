@@ -61,13 +61,12 @@ inline const Byte *first_found(const Byte *at, Word found) {
 // The first byte in [at, end) that `is_wanted`, or `end`: whole words
 // while `found_in` (one of the tests above, for the same bytes) finds none.
 // Most runs (member names, short values, indentation) end within their
-// first word; past it, `blocks` (of vectors.h) skips whole vector blocks
-// where the core has them.
+// first two words; past them, `blocks` (of vectors.h) skips whole vector
+// blocks where the core has them (elsewhere it is no step at all).
 template <typename WordTest, typename ByteTest, typename BlockScan>
 inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in, ByteTest is_wanted,
                               BlockScan blocks) {
-    for (int word = 0; word < 2; ++word) {
-        if (!whole_word_fits(at, end)) break;
+    for (int words = 1; whole_word_fits(at, end); ++words) {
         const Word found = found_in(load(at));
 #ifdef SELVAR_WORDS_LOCATE
         if (found != 0) return first_found(at, found);
@@ -75,16 +74,7 @@ inline const Byte *find_first(const Byte *at, const Byte *end, WordTest found_in
         if (found != 0) break;
 #endif
         at += sizeof(Word);
-        if (word == 1) at = blocks(at, end);
-    }
-    while (whole_word_fits(at, end)) {
-        const Word found = found_in(load(at));
-#ifdef SELVAR_WORDS_LOCATE
-        if (found != 0) return first_found(at, found);
-#else
-        if (found != 0) break;
-#endif
-        at += sizeof(Word);
+        if (words == 2) at = blocks(at, end);
     }
     while (at < end && !is_wanted(*at)) ++at;
     return at;
