@@ -22,11 +22,9 @@
 #include "selvar.h"
 #include "selvar/outside.h"
 
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 /* The id's row, then one for each attribute. */
 enum { ROW_COUNT = 1 + ATTRIBUTE_COUNT };
@@ -226,20 +224,12 @@ static int begins_with_placeholder(const char *name) {
  * held: its lines on standard output go nowhere, and it never reaches the
  * agent. Null when it was not built (out of memory). */
 static cJSON *held_report(const char *mac) {
-    fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved >= 0 && null >= 0) dup2(null, STDOUT_FILENO);
-    if (null >= 0) close(null);
+    const int saved = stdout_to_nowhere();
     const int before = agent_documents_sent();
     agent_hold_documents(1);
     const int built = update_device_info_to_selvar_portal(mac, NULL, -1) == 0 && agent_documents_sent() > before;
     agent_hold_documents(0);
-    fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
+    stdout_back(saved);
     return built && agent_last_document() != NULL ? cJSON_Parse(agent_last_document()) : NULL;
 }
 

@@ -8,23 +8,31 @@
 #include <string.h>
 #include <unistd.h>
 
+int stdout_to(int target) {
+    fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    if (saved >= 0 && target >= 0) dup2(target, STDOUT_FILENO);
+    if (target >= 0) close(target);
+    return saved;
+}
+
+int stdout_to_nowhere(void) { return stdout_to(open("/dev/null", O_WRONLY | O_CLOEXEC)); }
+
+void stdout_back(int saved) {
+    if (saved < 0) return;
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+}
+
 void library_begin(struct output *out) {
     out->saved_stdout = -1;
     if (!out->json && !out->quiet) return;
-    fflush(stdout);
-    out->saved_stdout = dup(STDOUT_FILENO);
-    const int target = out->quiet ? open("/dev/null", O_WRONLY | O_CLOEXEC) : dup(STDERR_FILENO);
-    if (target >= 0) {
-        dup2(target, STDOUT_FILENO);
-        close(target);
-    }
+    out->saved_stdout = out->quiet ? stdout_to_nowhere() : stdout_to(dup(STDERR_FILENO));
 }
 
 void library_end(struct output *out) {
-    if (out->saved_stdout < 0) return;
-    fflush(stdout);
-    dup2(out->saved_stdout, STDOUT_FILENO);
-    close(out->saved_stdout);
+    stdout_back(out->saved_stdout);
     out->saved_stdout = -1;
 }
 

@@ -25,6 +25,12 @@ struct output {
 void library_begin(struct output *out);
 void library_end(struct output *out);
 
+/* Standard output moved onto descriptor `target` (which is closed), or to
+ * /dev/null; what it was, for stdout_back, or -1 (left as it was). */
+int stdout_to(int target);
+int stdout_to_nowhere(void);
+void stdout_back(int saved);
+
 /* --json: adds members to the answer (nothing in plain mode). A null text
  * adds JSON null. */
 void answer_text(struct output *out, const char *name, const char *text);
