@@ -219,12 +219,11 @@ for makefile in "$pinned"/openwrt/*/Makefile; do
 done
 # The needed libraries and the package's dependencies come from one list,
 # and selvarctl's options from the libraries named, where it is selected.
-mkdir -p "$work/openwrt"
-printf 'empty:=\nspace:=$(empty) $(empty)\n' >"$work/openwrt/rules.mk"
-: >"$work/openwrt/package.mk"
-: >"$work/openwrt/cmake.mk"
+# (OpenWrt's rules.mk, package.mk and cmake.mk as recipe_sources.sh stood
+# them up above.)
 openwrt_make() {
-    (cd "$(dirname "$openwrt")" && run_make -f - TOPDIR="$work/openwrt" INCLUDE_DIR="$work/openwrt" "$@" print) <<MK
+    (cd "$(dirname "$openwrt")" && run_make -f - TOPDIR="$work/sources/openwrt" INCLUDE_DIR="$work/sources/openwrt" "$@" \
+        print) <<MK
 BuildPackage =
 include Makefile
 print: ; @:
