@@ -20,12 +20,12 @@ EXTERNALSRC := "${@os.path.abspath(os.path.join(d.getVar('THISDIR'), '../../../.
 EXTERNALSRC_BUILD = "${WORKDIR}/build"
 # No oe-workdir links written into the tree.
 EXTERNALSRC_SYMLINKS = ""
-# A layer copied out of its tree has no tree to build: say so, rather than
-# build whatever lies five folders up.
+# A layer copied out of its tree has no tree to build: say so at parse,
+# rather than build whatever lies five folders up without a word.
 python () {
     if not os.path.isfile(os.path.join(d.getVar('EXTERNALSRC'), 'include', 'selvar.h')):
-        raise bb.parse.SkipRecipe("the layer is not in a selvar tree (%s): use the layer where the tree has it, "
-                                  "or set EXTERNALSRC:pn-selvar" % d.getVar('EXTERNALSRC'))
+        bb.warn("selvar: the layer is not in a selvar tree (%s is none): use the layer where the tree has it, "
+                "or set EXTERNALSRC:pn-selvar" % d.getVar('EXTERNALSRC'))
 }
 
 # The firmware's own libraries that libselvar must name as needed, each as
